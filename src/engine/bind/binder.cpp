@@ -13,8 +13,6 @@ namespace detail {
 
 using types::ExprType;
 
-namespace {
-
 Source targetSource(const TableInfo& t, const std::optional<sql::Identifier>& alias, const std::string& sqlAlias)
 {
     Source src;
@@ -35,6 +33,8 @@ Source targetSource(const TableInfo& t, const std::optional<sql::Identifier>& al
     src.table = t;
     return src;
 }
+
+namespace {
 
 // The statement's own condition and, through a view, the view's: only the view's rows are changed.
 std::string withViewCondition(const std::string& where, const std::string& view)
@@ -110,8 +110,16 @@ TableInfo BinderImpl::viewTable(const ObjectRef& ref, int offset)
         fail(1732, "data manipulation operation not legal on this view", offset);
     if (view->readOnly.value_or(false))
         fail(42399, "cannot perform a DML operation on a read-only view", offset);
-    // A view over one table whose columns are that table's columns changes the table's rows. Joins, views over
-    // views and computed columns Oracle may allow too, but they are not done here: refused openly.
+    // A view over one table whose columns are that table's columns changes the table's rows directly; a join
+    // view, or one with computed columns, changes its key-preserved table's (join_view_dml.cpp).
+    if (view->readOnly) {
+        auto shape = std::make_shared<UpdatableView>(updatableView(catalog, ref, offset));
+        bool plain = shape->tables.size() == 1;
+        for (const auto& c : shape->columns)
+            plain = plain && c.table == 0;
+        if (!plain)
+            return joinViewTable(ref, shape, offset);
+    }
     const auto* from = blk->from.size() == 1 ? blk->from[0]->as<sql::TableName>() : nullptr;
     std::optional<ObjectRef> baseRef;
     if (from && !from->name.dblink)
@@ -182,11 +190,15 @@ Source BinderImpl::dmlSource(
         src.name = dmlViewName;
         src.owner = dmlViewOwner;
     }
+    if (dmlJoin)
+        bindJoinedColumns(src, sqlAlias);
     return src;
 }
 
 std::string BinderImpl::viewCondition(const std::string& sqlAlias)
 {
+    if (dmlJoin)
+        return joinViewCondition(sqlAlias);
     if (!dmlViewWhere || !dmlViewBase)
         return {};
     Scope vs;
@@ -333,6 +345,8 @@ std::string BinderImpl::dmlWhere(const sql::Expr* where, Scope& scope)
 
 void BinderImpl::returning(const sql::Returning& r, Scope& scope, BoundStatement& out)
 {
+    if (dmlJoin)
+        refuseJoinedReturning(r);
     if (r.exprs.size() > r.into.size())
         fail(947, "not enough values", r.offset);
     if (r.exprs.size() < r.into.size())
@@ -351,6 +365,9 @@ void BinderImpl::returning(const sql::Returning& r, Scope& scope, BoundStatement
 
 void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
 {
+    for (const auto& id : s.columns)
+        dmlChangedColumns.push_back(&id);
+    dmlChangesAllColumns = s.columns.empty();
     const TableInfo t = dmlTable(s.table, AccessKind::Insert);
     std::vector<const ColumnInfo*> cols;
     if (s.columns.empty()) {
@@ -364,6 +381,8 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
                 fail(904, "\"" + id.name + "\": invalid identifier", id.offset);
             if (std::find(cols.begin(), cols.end(), c) != cols.end())
                 fail(957, "duplicate column name", id.offset);
+            if (c->joinedColumn)
+                fail(1779, "cannot modify a column which maps to a non key-preserved table", id.offset);
             cols.push_back(c);
         }
     }
@@ -410,7 +429,8 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
     }
     // Columns left out take their DEFAULT; a NOT NULL one without a default fails as Oracle fails.
     for (const auto& c : t.columns) {
-        if ((c.hidden && !c.outsideView) || c.virtualColumn || std::find(cols.begin(), cols.end(), &c) != cols.end())
+        if ((c.hidden && !c.outsideView) || c.virtualColumn || c.joinedColumn
+            || std::find(cols.begin(), cols.end(), &c) != cols.end())
             continue;
         if (!c.defaultText && c.type.nullable)
             continue;
@@ -445,6 +465,9 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
 
 void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
 {
+    for (const auto& set : s.sets)
+        for (const auto& id : set.columns)
+            dmlChangedColumns.push_back(&id);
     const TableInfo t = dmlTable(s.table, AccessKind::Update, s.where != nullptr);
     Scope scope;
     const std::string alias = newAlias();
@@ -459,6 +482,8 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
                 fail(904, "\"" + id.name + "\": invalid identifier", id.offset);
             if (std::find(done.begin(), done.end(), c) != done.end())
                 fail(957, "duplicate column name", id.offset);
+            if (c->joinedColumn)
+                fail(1779, "cannot modify a column which maps to a non key-preserved table", id.offset);
             if (c->identityAlways)
                 fail(32796, "cannot update a generated always identity column", id.offset);
             if (c->virtualColumn)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/bind/binder.h"
+#include "engine/bind/join_view.h"
 #include "engine/emit/sqltext.h"
 #include "engine/sql/parser.h"
 
@@ -164,6 +165,13 @@ public:
     std::string dmlViewSourceName;
     std::optional<TableInfo> dmlViewBase;
     bool dmlViewCheckOption = false;
+    // DML through a join view or a view with computed columns (join_view_dml.cpp): the view, the index of the
+    // table the statement changes, and the view columns an INSERT or UPDATE names (all of them: an INSERT
+    // without a column list), set before dmlTable so the changed table can be chosen.
+    std::shared_ptr<UpdatableView> dmlJoin;
+    int dmlJoinTarget = -1;
+    std::vector<const sql::Identifier*> dmlChangedColumns;
+    bool dmlChangesAllColumns = false;
     // A statement composed from a MERGE or multitable INSERT: its source rows, and for the DELETE of a MERGE the
     // temporary table holding the row numbers of the rows its UPDATE changed, the only rows it may delete.
     const ComposedSource* composed = nullptr;
@@ -287,6 +295,19 @@ public:
     // Gives the virtual columns of a table's source their expressions (binder_virtual.cpp).
     void bindVirtualColumns(Source& src);
     std::string viewCondition(const std::string& sqlAlias);
+    TableInfo joinViewTable(const ObjectRef& ref, std::shared_ptr<UpdatableView> view, int offset);
+    // The view's join around the changed table's row under `sqlAlias`: the other tables' FROM items and the
+    // join's conditions, bound over sources of all the view's tables.
+    struct JoinAround {
+        Scope scope;
+        std::string others;
+        std::string conditions;
+    };
+    JoinAround joinAround(const std::string& sqlAlias);
+    void bindJoinedColumns(Source& src, const std::string& sqlAlias);
+    std::string joinViewCondition(const std::string& sqlAlias);
+    // ORA-03001 for RETURNING a column the changed table does not hold.
+    void refuseJoinedReturning(const sql::Returning& r);
     std::string storeValue(const TableInfo& t, const ColumnInfo& c, const BExpr& value, bool isUpdate, int offset);
     void checkGeneratedInsert(const ColumnInfo& c, bool isDefault, int offset);
     void returning(const sql::Returning& r, Scope& scope, BoundStatement& out);
@@ -294,6 +315,8 @@ public:
 };
 
 std::string qualifiedName(const std::vector<sql::Identifier>& parts);
+// A table as a source of a DML statement or of the join around it: its columns under `sqlAlias` (bare when empty).
+Source targetSource(const TableInfo& t, const std::optional<sql::Identifier>& alias, const std::string& sqlAlias);
 bool isLob(const types::ExprType& t);
 // The texts of ORA-00932: two values that cannot be compared, a value that is not of the type expected.
 std::string notComparable(const types::ExprType& a, const types::ExprType& b);

@@ -1,0 +1,65 @@
+// What rows changed through a view reach: the view's query resolved to its base tables, which of them are
+// key-preserved (each of their rows appears at most once in the view), and where each view column comes from.
+// The binder uses it for INSERT, UPDATE and DELETE through a view; ALL_UPDATABLE_COLUMNS shows the same answers.
+#pragma once
+
+#include "engine/bind/catalog_lookup.h"
+#include "engine/sql/ast.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::sql {
+struct ParseResult;
+}
+
+namespace engine::bind {
+
+struct UpdatableView {
+    // One table of the view's FROM clause (a table named twice is two of them).
+    struct Table {
+        ObjectRef ref;
+        TableInfo info;
+        std::string name; // what the view's query qualifies its columns by: the alias, else the table's name
+        bool keyPreserved = false;
+    };
+    // One column of the view: a column of one of its tables, or an expression (not modifiable: ORA-01733).
+    struct Column {
+        std::string name;
+        int table = -1; // index into tables, -1 for an expression
+        std::string baseColumn; // the table's column
+        const sql::Expr* expr = nullptr; // the expression of a computed column
+        bool joinColumn = false; // compared with a column of another table in the join's conditions
+    };
+    ObjectRef view;
+    std::shared_ptr<sql::ParseResult> parsed; // holds what the pointers below point into
+    const sql::QueryBlock* block = nullptr;
+    std::vector<Table> tables;
+    std::vector<const sql::Expr*> conditions; // the view's WHERE and its inner joins' ON conditions, AND-ed
+    std::vector<Column> columns;
+    bool readOnly = false;
+    bool checkOption = false;
+
+    int keyPreservedCount() const;
+    // The index of the column named `name`, or -1.
+    int column(const std::string& name) const;
+};
+
+// The view's query as an updatable view, or Oracle's error as engine::Error at `offset`: ORA-01732 for set
+// operators, DISTINCT, grouping, hierarchies and the like; ORA-03001 for what Oracle may allow but the engine does
+// not do (outer joins, USING, inline views, views over views).
+UpdatableView updatableView(const CatalogLookup& catalog, const ObjectRef& view, int offset);
+
+// The modifiability ALL_UPDATABLE_COLUMNS shows for column `index` of a view (0-based), Oracle's rules for join
+// views applied: updatable and insertable when it is a column of a key-preserved table (and, WITH CHECK OPTION, no
+// join column and no insert at all), deletable when the view has exactly one key-preserved table.
+struct ColumnModifiability {
+    bool updatable = false;
+    bool insertable = false;
+    bool deletable = false;
+};
+ColumnModifiability columnModifiability(const UpdatableView& v, size_t index);
+
+} // namespace engine::bind
