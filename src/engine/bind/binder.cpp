@@ -36,6 +36,9 @@ Source targetSource(const TableInfo& t, const std::optional<sql::Identifier>& al
 
 namespace {
 
+// The rows an UPDATE that reads its own table changes, with their new values, taken before it changes any.
+constexpr const char* kUpdateSnapshot = "ora_update_rows_";
+
 // The statement's own condition and, through a view, the view's: only the view's rows are changed.
 std::string withViewCondition(const std::string& where, const std::string& view)
 {
@@ -473,7 +476,7 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
     const std::string alias = newAlias();
     scope.sources.push_back(dmlSource(t, s.alias, alias));
     std::vector<const ColumnInfo*> done;
-    std::string sets;
+    std::vector<std::pair<std::string, std::string>> sets; // column, new value
     for (const auto& set : s.sets) {
         std::vector<const ColumnInfo*> cols;
         for (const auto& id : set.columns) {
@@ -496,8 +499,8 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
             scope.sequenceAllowed = true;
             BExpr v = set.isDefault || !set.value ? defaultValue(*this, *cols[0]) : expr(*set.value, scope);
             scope.sequenceAllowed = false;
-            sets += (sets.empty() ? "" : ", ") + emit::quoteIdent(cols[0]->physicalName) + " = "
-                + storeValue(t, *cols[0], v, true, set.value ? set.value->offset : set.offset);
+            sets.push_back({ emit::quoteIdent(cols[0]->physicalName),
+                storeValue(t, *cols[0], v, true, set.value ? set.value->offset : set.offset) });
             continue;
         }
         const auto* sq = set.value ? set.value->as<sql::SubqueryExpr>() : nullptr;
@@ -514,26 +517,53 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
             v.sql = "(SELECT CASE WHEN COUNT(*) > 1 THEN ORA_RAISE_ERROR(1427, 'single-row subquery returns more "
                     "than one row') ELSE MAX(q_.c"
                 + std::to_string(i + 1) + ") END FROM (SELECT * FROM (" + sub.sql + ") LIMIT 2) AS q_)";
-            sets += (sets.empty() ? "" : ", ") + emit::quoteIdent(cols[i]->physicalName) + " = "
-                + storeValue(t, *cols[i], v, true, set.value->offset);
+            sets.push_back({ emit::quoteIdent(cols[i]->physicalName), storeValue(t, *cols[i], v, true, set.value->offset) });
         }
     }
     const std::string where = withViewCondition(dmlWhere(s.where.get(), scope), viewCondition(alias));
-    const std::string head = "UPDATE " + scope.sources[0].fromSql + " SET " + sets;
-    finishDml(t, scope.sources[0], head, where, s.alias, s.returning, out);
+    // Oracle reads the table as it was when the statement began. SQLite evaluates a row's new values and its
+    // WHERE when it reaches the row, after the rows before it changed: when they read the table itself (a
+    // correlated subquery, a self-join view's other side), the rows and their new values are taken first.
+    const std::string table = emit::quoteIdent(t.physicalName);
+    bool readsItself = where.find(table) != std::string::npos;
+    for (const auto& [column, value] : sets)
+        readsItself = readsItself || value.find(table) != std::string::npos;
+    std::string head, list;
+    if (!readsItself) {
+        for (const auto& [column, value] : sets)
+            list += (list.empty() ? "" : ", ") + column + " = " + value;
+        head = "UPDATE " + scope.sources[0].fromSql + " SET " + list;
+        finishDml(t, scope.sources[0], head, where, s.alias, s.returning, out);
+        return;
+    }
+    const std::string& rowno = scope.sources[0].rownoSql;
+    std::string values;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        values += ", " + sets[i].second + " AS c" + std::to_string(i + 1);
+        list += std::string(i ? ", " : "") + sets[i].first + " = (SELECT c" + std::to_string(i + 1) + " FROM "
+            + kUpdateSnapshot + " WHERE r_ = " + rowno + ")";
+    }
+    head = std::string("WITH ") + kUpdateSnapshot + " AS MATERIALIZED (SELECT " + rowno + " AS r_" + values
+        + " FROM " + scope.sources[0].fromSql + (where.empty() ? "" : " WHERE " + where) + ") UPDATE "
+        + scope.sources[0].fromSql + " SET " + list;
+    finishDml(t, scope.sources[0], head, rowno + " IN (SELECT r_ FROM " + kUpdateSnapshot + ")", s.alias,
+        s.returning, out, where);
 }
 
 // The end of an UPDATE or DELETE: the statement itself, the query of the rows it will touch (for row locks), the
 // same statement restricted to the rows that were locked, and RETURNING.
 void BinderImpl::finishDml(const TableInfo& t, const Source& target, const std::string& head, const std::string& where,
-    const std::optional<sql::Identifier>& alias, const std::optional<sql::Returning>& ret, BoundStatement& out)
+    const std::optional<sql::Identifier>& alias, const std::optional<sql::Returning>& ret, BoundStatement& out,
+    const std::optional<std::string>& lockWhere)
 {
     out.sql = head + (where.empty() ? "" : " WHERE " + where);
     RowLockTarget lock;
     lock.table = t.object;
     lock.physicalName = t.physicalName;
     lock.rowNumberColumn = t.rowNumberColumn;
-    lock.rowsSql = "SELECT " + target.rownoSql + " FROM " + target.fromSql + (where.empty() ? "" : " WHERE " + where);
+    const std::string& rowsWhere = lockWhere ? *lockWhere : where;
+    lock.rowsSql
+        = "SELECT " + target.rownoSql + " FROM " + target.fromSql + (rowsWhere.empty() ? "" : " WHERE " + rowsWhere);
     out.dmlTarget = lock;
     out.restrictedSql = head + " WHERE " + target.rownoSql + " IN (SELECT R FROM " + kDmlRowsTable + ")"
         + (where.empty() ? "" : " AND " + where);

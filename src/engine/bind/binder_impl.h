@@ -283,8 +283,10 @@ public:
     void insert(const sql::InsertStmt& s, BoundStatement& out);
     void update(const sql::UpdateStmt& s, BoundStatement& out);
     void remove(const sql::DeleteStmt& s, BoundStatement& out);
+    // `lockWhere`, when given, selects the rows to lock in place of `where` (which may read what `head` defines).
     void finishDml(const TableInfo& t, const Source& target, const std::string& head, const std::string& where,
-        const std::optional<sql::Identifier>& alias, const std::optional<sql::Returning>& ret, BoundStatement& out);
+        const std::optional<sql::Identifier>& alias, const std::optional<sql::Returning>& ret, BoundStatement& out,
+        const std::optional<std::string>& lockWhere = std::nullopt);
     // The target of a DML statement (or LOCK TABLE), noting `access` to it (and SELECT when the statement reads
     // its rows).
     TableInfo dmlTable(const sql::ObjectName& name, AccessKind access = AccessKind::Select, bool reads = false);
