@@ -117,7 +117,7 @@ TableInfo BinderImpl::viewTable(const ObjectRef& ref, int offset)
     // view, or one with computed columns, changes its key-preserved table's (join_view_dml.cpp).
     if (view->readOnly) {
         auto shape = std::make_shared<UpdatableView>(updatableView(catalog, ref, offset));
-        bool plain = shape->tables.size() == 1;
+        bool plain = shape->tables.size() == 1 && shape->levels.size() == 1;
         for (const auto& c : shape->columns)
             plain = plain && c.table == 0;
         if (!plain)

@@ -299,13 +299,17 @@ public:
     std::string viewCondition(const std::string& sqlAlias);
     TableInfo joinViewTable(const ObjectRef& ref, std::shared_ptr<UpdatableView> view, int offset);
     // The view's join around the changed table's row under `sqlAlias`: the other tables' FROM items and the
-    // join's conditions, bound over sources of all the view's tables.
+    // join's conditions, bound level by level (the view's query and those of the views it selects from), each
+    // over sources of its FROM items.
     struct JoinAround {
-        Scope scope;
+        std::vector<Scope> scopes; // per query level
+        std::vector<Source> tables; // per base table
         std::string others;
         std::string conditions;
     };
     JoinAround joinAround(const std::string& sqlAlias);
+    // What a column of a view's query level reads, within the join around the row.
+    BExpr joinedValue(const UpdatableView::Column& c, JoinAround& j);
     void bindJoinedColumns(Source& src, const std::string& sqlAlias);
     std::string joinViewCondition(const std::string& sqlAlias);
     // ORA-03001 for RETURNING a column the changed table does not hold.

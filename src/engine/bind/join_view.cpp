@@ -22,22 +22,128 @@ namespace {
     throw oraError(3001, "unimplemented feature: data manipulation through " + what, offset);
 }
 
-struct Resolver {
+bool mentionsOuterJoinMark(const sql::Expr& e)
+{
+    if (const auto* c = e.as<sql::ColumnRefExpr>())
+        return c->outerJoin;
+    bool found = false;
+    detail::forEachChild(e, [&](const sql::Expr& child) { found = found || mentionsOuterJoinMark(child); });
+    return found;
+}
+
+bool hasColumn(const TableInfo& t, const std::string& name)
+{
+    for (const auto& c : t.columns)
+        if (c.name == name && !c.hidden)
+            return true;
+    return false;
+}
+
+// One side of an equality the join's conditions hold: a column of a base table, or a value the same for every row.
+struct Operand {
+    int table = -1;
+    std::string column;
+    bool constant = false;
+};
+
+struct Builder {
     const CatalogLookup& catalog;
     UpdatableView& v;
     int offset;
+    std::set<int64_t> expanding; // the views on the way here: a circular definition ends in an error
 
-    void addTable(const sql::TableRef& ref)
+    int addLevel(const ObjectRef& ref, bool top)
+    {
+        if (!expanding.insert(ref.objectId).second)
+            unimplemented("a circular view", offset);
+        auto info = catalog.view(ref);
+        auto parsed = std::make_shared<sql::ParseResult>(sql::parse(info ? info->queryText : std::string()));
+        const auto* select = parsed->ok() ? parsed->statement->as<sql::SelectStmt>() : nullptr;
+        const auto* blk = select ? select->query->body->as<sql::QueryBlock>() : nullptr;
+        // Set operators, DISTINCT, grouping, hierarchies and aggregates make a view not updatable in Oracle.
+        if (!blk || blk->distinct || blk->grouped() || blk->having || blk->connectBy)
+            notLegal(offset);
+        for (const auto& item : blk->items)
+            if (item.expr && (detail::containsAggregate(*item.expr) || detail::containsAnalytic(*item.expr)))
+                notLegal(offset);
+        if (top) {
+            v.readOnly = info->readOnly.value_or(true);
+            v.checkOption = info->checkOption;
+        } else {
+            if (info->readOnly.value_or(false))
+                throw oraError(42399, "cannot perform a DML operation on a read-only view", offset);
+            if (!info->readOnly)
+                unimplemented("a view", offset);
+            if (info->checkOption)
+                unimplemented("a view over a view WITH CHECK OPTION", offset);
+        }
+        const int level = static_cast<int>(v.levels.size());
+        v.levels.emplace_back();
+        v.levels[level].parsed = parsed;
+        for (const auto& t : blk->from)
+            addItem(level, *t, ref);
+        if (blk->where)
+            detail::splitAnd(blk->where.get(), v.levels[level].conditions);
+        for (const sql::Expr* c : v.levels[level].conditions)
+            if (mentionsOuterJoinMark(*c))
+                unimplemented("an outer join view", offset);
+        std::vector<UpdatableView::Column> columns;
+        std::set<std::pair<int, std::string>> seen;
+        auto addMapped = [&](UpdatableView::Column c) {
+            // A base column the view shows twice is changed through its first column only.
+            if (c.table >= 0 && !seen.insert({ c.table, c.baseColumn }).second) {
+                c.table = -1;
+                c.expr = nullptr;
+            }
+            columns.push_back(c);
+        };
+        for (const auto& item : blk->items) {
+            if (item.type != sql::SelectItem::Type::Expr) {
+                const auto& from = v.levels[level].from;
+                bool any = false;
+                for (const auto& f : from) {
+                    if (item.type == sql::SelectItem::Type::QualifiedStar
+                        && (item.qualifier.empty() || item.qualifier.back().name != f.name))
+                        continue;
+                    any = true;
+                    for (auto c : itemColumns(f))
+                        addMapped(c);
+                }
+                if (!any)
+                    unimplemented("a view", offset);
+                continue;
+            }
+            const auto* c = item.expr->as<sql::ColumnRefExpr>();
+            std::optional<UpdatableView::Column> mapped = c ? resolve(level, *c) : std::nullopt;
+            if (mapped) {
+                addMapped(*mapped);
+            } else {
+                UpdatableView::Column computed;
+                computed.expr = item.expr.get();
+                computed.level = level;
+                columns.push_back(computed);
+            }
+            columns.back().name = item.alias ? item.alias->name : c ? c->column().name : std::string();
+        }
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (i < info->columnNames.size() && !info->columnNames[i].empty())
+                columns[i].name = info->columnNames[i];
+        v.levels[level].columns = std::move(columns);
+        expanding.erase(ref.objectId);
+        return level;
+    }
+
+    void addItem(int level, const sql::TableRef& ref, const ObjectRef& view)
     {
         if (const auto* j = ref.as<sql::JoinRef>()) {
             if (j->type != sql::JoinRef::Type::Inner && j->type != sql::JoinRef::Type::Cross)
                 unimplemented("an outer join view", offset);
             if (j->natural || !j->usingColumns.empty())
                 unimplemented("a join view with NATURAL or USING", offset);
-            addTable(*j->left);
-            addTable(*j->right);
+            addItem(level, *j->left, view);
+            addItem(level, *j->right, view);
             if (j->on)
-                detail::splitAnd(j->on.get(), v.conditions);
+                detail::splitAnd(j->on.get(), v.levels[level].conditions);
             return;
         }
         const auto* t = ref.as<sql::TableName>();
@@ -45,110 +151,116 @@ struct Resolver {
             unimplemented("a view over an inline view or table expression", offset);
         if (t->name.dblink)
             unimplemented("a view over a remote table", offset);
-        auto r = catalog.resolve(t->name.schema ? t->name.schema->name : "", t->name.name.name, v.view.owner);
-        if (r && r->kind == ObjectKind::View)
-            unimplemented("a view over a view", offset);
-        std::optional<TableInfo> info;
-        if (r && r->kind == ObjectKind::Table)
-            info = catalog.table(*r);
-        if (!info)
-            unimplemented("a view", offset);
-        if (info->fixed)
-            throw oraError(1031, "insufficient privileges", offset);
-        UpdatableView::Table tab;
-        tab.ref = *r;
-        tab.info = *info;
-        tab.name = t->alias ? t->alias->name : info->object.name;
-        v.tables.push_back(std::move(tab));
+        auto r = catalog.resolve(t->name.schema ? t->name.schema->name : "", t->name.name.name, view.owner);
+        UpdatableView::Level::Item item;
+        if (r && r->kind == ObjectKind::View) {
+            v.views.push_back(*r);
+            item.level = addLevel(*r, false);
+        } else {
+            std::optional<TableInfo> info;
+            if (r && r->kind == ObjectKind::Table)
+                info = catalog.table(*r);
+            if (!info)
+                unimplemented("a view", offset);
+            if (info->fixed)
+                throw oraError(1031, "insufficient privileges", offset);
+            UpdatableView::Table tab;
+            tab.ref = *r;
+            tab.info = *info;
+            tab.viewOwner = view.owner;
+            tab.viewName = view.name;
+            item.table = static_cast<int>(v.tables.size());
+            v.tables.push_back(std::move(tab));
+        }
+        item.name = t->alias ? t->alias->name : r->name;
+        item.owner = t->alias ? "" : r->owner;
+        v.levels[level].from.push_back(item);
     }
 
-    static bool hasColumn(const TableInfo& t, const std::string& name)
+    // The columns a FROM item gives its query, each mapped to a base table's column or an expression.
+    std::vector<UpdatableView::Column> itemColumns(const UpdatableView::Level::Item& f) const
     {
-        for (const auto& c : t.columns)
-            if (c.name == name && !c.hidden)
-                return true;
-        return false;
+        if (f.level >= 0)
+            return v.levels[f.level].columns;
+        std::vector<UpdatableView::Column> out;
+        for (const auto& c : v.tables[f.table].info.columns) {
+            if (c.hidden)
+                continue;
+            UpdatableView::Column col;
+            col.name = c.name;
+            col.table = f.table;
+            col.baseColumn = c.name;
+            out.push_back(col);
+        }
+        return out;
     }
 
-    // The table a column reference names: qualified by a table's name or alias, or the one table that has it.
-    int tableOf(const sql::ColumnRefExpr& c) const
+    static std::optional<UpdatableView::Column> named(
+        const std::vector<UpdatableView::Column>& columns, const std::string& name)
+    {
+        for (const auto& c : columns)
+            if (c.name == name)
+                return c;
+        return std::nullopt;
+    }
+
+    // What a column reference of a level's query reads: qualified by a FROM item's name or alias, or the one
+    // item that has such a column.
+    std::optional<UpdatableView::Column> resolve(int level, const sql::ColumnRefExpr& c) const
     {
         const std::string& col = c.column().name;
-        if (c.parts.size() == 1) {
-            int found = -1;
-            for (size_t i = 0; i < v.tables.size(); ++i)
-                if (hasColumn(v.tables[i].info, col)) {
-                    if (found >= 0)
-                        return -1;
-                    found = static_cast<int>(i);
-                }
-            return found;
-        }
-        const std::string& qualifier = c.parts[c.parts.size() - 2].name;
-        for (size_t i = 0; i < v.tables.size(); ++i) {
-            const auto& t = v.tables[i];
-            if (t.name != qualifier)
+        std::optional<UpdatableView::Column> found;
+        for (const auto& f : v.levels[level].from) {
+            if (c.parts.size() >= 2) {
+                if (f.name != c.parts[c.parts.size() - 2].name)
+                    continue;
+                if (c.parts.size() == 3 && c.parts[0].name != f.owner)
+                    continue;
+            }
+            auto m = named(itemColumns(f), col);
+            if (!m)
                 continue;
-            if (c.parts.size() == 3 && c.parts[0].name != t.ref.owner)
-                continue;
-            return hasColumn(t.info, col) ? static_cast<int>(i) : -1;
+            if (found)
+                return std::nullopt;
+            found = m;
         }
-        return -1;
+        return found;
     }
 
-    void addColumn(int table, const std::string& baseColumn, const sql::Expr* expr)
+    Operand operandOf(int level, const sql::Expr* e) const
     {
-        UpdatableView::Column c;
-        c.table = table;
-        c.baseColumn = baseColumn;
-        c.expr = expr;
-        v.columns.push_back(c);
-    }
-
-    void addAll(int table)
-    {
-        for (const auto& c : v.tables[table].info.columns)
-            if (!c.hidden)
-                addColumn(table, c.name, nullptr);
-    }
-};
-
-// One side of an equality the join's conditions hold: a column of a table, or a value the same for every row.
-struct Operand {
-    int table = -1;
-    std::string column;
-    bool constant = false;
-};
-
-Operand operandOf(const Resolver& r, const sql::Expr* e)
-{
-    Operand o;
-    if (!e)
+        Operand o;
+        if (!e)
+            return o;
+        if (const auto* c = e->as<sql::ColumnRefExpr>()) {
+            if (auto m = resolve(level, *c); m && m->table >= 0) {
+                o.table = m->table;
+                o.column = m->baseColumn;
+            }
+        } else if (e->as<sql::LiteralExpr>() || e->as<sql::BindExpr>()) {
+            o.constant = true;
+        }
         return o;
-    if (const auto* c = e->as<sql::ColumnRefExpr>()) {
-        o.table = r.tableOf(*c);
-        o.column = c->column().name;
-    } else if (e->as<sql::LiteralExpr>() || e->as<sql::BindExpr>()) {
-        o.constant = true;
     }
-    return o;
-}
+};
 
-void markKeyPreserved(const CatalogLookup& catalog, UpdatableView& v, const Resolver& r)
+void markKeyPreserved(const CatalogLookup& catalog, UpdatableView& v, const Builder& b)
 {
-    // The equalities between a column of one table and a column of another (or a constant).
+    // The equalities between a column of one table and a column of another (or a constant), at every level.
     struct Equality {
         Operand a, b;
     };
     std::vector<Equality> equalities;
-    for (const sql::Expr* e : v.conditions) {
-        const auto* cmp = e->as<sql::ComparisonExpr>();
-        if (!cmp || cmp->op != sql::CompareOp::Eq)
-            continue;
-        Operand a = operandOf(r, cmp->left.get());
-        Operand b = operandOf(r, cmp->right.get());
-        if ((a.table >= 0 || a.constant) && (b.table >= 0 || b.constant) && !(a.constant && b.constant))
-            equalities.push_back({ a, b });
+    for (size_t level = 0; level < v.levels.size(); ++level) {
+        for (const sql::Expr* e : v.levels[level].conditions) {
+            const auto* cmp = e->as<sql::ComparisonExpr>();
+            if (!cmp || cmp->op != sql::CompareOp::Eq)
+                continue;
+            Operand x = b.operandOf(static_cast<int>(level), cmp->left.get());
+            Operand y = b.operandOf(static_cast<int>(level), cmp->right.get());
+            if ((x.table >= 0 || x.constant) && (y.table >= 0 || y.constant) && !(x.constant && y.constant))
+                equalities.push_back({ x, y });
+        }
     }
     std::vector<std::vector<std::vector<std::string>>> keys;
     for (const auto& t : v.tables)
@@ -189,8 +301,8 @@ void markKeyPreserved(const CatalogLookup& catalog, UpdatableView& v, const Reso
             }
         }
         bool every = true;
-        for (bool b : reached)
-            every = every && b;
+        for (bool r : reached)
+            every = every && r;
         v.tables[t].keyPreserved = every;
     }
     // Join columns: those compared with a column of another table.
@@ -207,15 +319,6 @@ void markKeyPreserved(const CatalogLookup& catalog, UpdatableView& v, const Reso
             }
         }
     }
-}
-
-bool mentionsOuterJoinMark(const sql::Expr& e)
-{
-    if (const auto* c = e.as<sql::ColumnRefExpr>())
-        return c->outerJoin;
-    bool found = false;
-    detail::forEachChild(e, [&](const sql::Expr& child) { found = found || mentionsOuterJoinMark(child); });
-    return found;
 }
 
 } // namespace
@@ -240,63 +343,11 @@ UpdatableView updatableView(const CatalogLookup& catalog, const ObjectRef& ref, 
 {
     UpdatableView v;
     v.view = ref;
-    auto info = catalog.view(ref);
-    v.parsed = std::make_shared<sql::ParseResult>(sql::parse(info ? info->queryText : std::string()));
-    const auto* select = v.parsed->ok() ? v.parsed->statement->as<sql::SelectStmt>() : nullptr;
-    const auto* blk = select ? select->query->body->as<sql::QueryBlock>() : nullptr;
-    // Set operators, DISTINCT, grouping, hierarchies and aggregates make a view not updatable in Oracle.
-    if (!blk || blk->distinct || blk->grouped() || blk->having || blk->connectBy)
-        notLegal(offset);
-    for (const auto& item : blk->items)
-        if (item.expr && (detail::containsAggregate(*item.expr) || detail::containsAnalytic(*item.expr)))
-            notLegal(offset);
-    v.block = blk;
-    v.readOnly = info->readOnly.value_or(true);
-    v.checkOption = info->checkOption;
-    Resolver r { catalog, v, offset };
-    for (const auto& t : blk->from)
-        r.addTable(*t);
-    if (blk->where)
-        detail::splitAnd(blk->where.get(), v.conditions);
-    for (const sql::Expr* c : v.conditions)
-        if (mentionsOuterJoinMark(*c))
-            unimplemented("an outer join view", offset);
-    std::set<std::pair<int, std::string>> seen;
-    for (const auto& item : blk->items) {
-        if (item.type == sql::SelectItem::Type::Star) {
-            for (size_t i = 0; i < v.tables.size(); ++i)
-                r.addAll(static_cast<int>(i));
-            continue;
-        }
-        if (item.type == sql::SelectItem::Type::QualifiedStar) {
-            int found = -1;
-            for (size_t i = 0; i < v.tables.size(); ++i)
-                if (!item.qualifier.empty() && v.tables[i].name == item.qualifier.back().name)
-                    found = static_cast<int>(i);
-            if (found < 0)
-                unimplemented("a view", offset);
-            r.addAll(found);
-            continue;
-        }
-        const auto* c = item.expr->as<sql::ColumnRefExpr>();
-        const int table = c ? r.tableOf(*c) : -1;
-        // A base column the view shows twice is changed through its first column only.
-        if (table >= 0 && seen.insert({ table, c->column().name }).second)
-            r.addColumn(table, c->column().name, nullptr);
-        else
-            r.addColumn(-1, "", item.expr.get());
-        if (item.alias)
-            v.columns.back().name = item.alias->name;
-        else if (c)
-            v.columns.back().name = c->column().name;
-    }
-    for (size_t i = 0; i < v.columns.size(); ++i) {
-        if (i < info->columnNames.size() && !info->columnNames[i].empty())
-            v.columns[i].name = info->columnNames[i];
-        else if (v.columns[i].name.empty() && v.columns[i].table >= 0)
-            v.columns[i].name = v.columns[i].baseColumn;
-    }
-    markKeyPreserved(catalog, v, r);
+    Builder b { catalog, v, offset, {} };
+    b.addLevel(ref, true);
+    v.columns = v.levels[0].columns;
+    markKeyPreserved(catalog, v, b);
+    v.levels[0].columns = v.columns;
     return v;
 }
 

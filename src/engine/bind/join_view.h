@@ -1,6 +1,7 @@
-// What rows changed through a view reach: the view's query resolved to its base tables, which of them are
-// key-preserved (each of their rows appears at most once in the view), and where each view column comes from.
-// The binder uses it for INSERT, UPDATE and DELETE through a view; ALL_UPDATABLE_COLUMNS shows the same answers.
+// What rows changed through a view reach: the view's query resolved to its base tables (through the views it
+// selects from), which of them are key-preserved (each of their rows appears at most once in the view), and where
+// each view column comes from. The binder uses it for INSERT, UPDATE and DELETE through a view;
+// ALL_UPDATABLE_COLUMNS shows the same answers.
 #pragma once
 
 #include "engine/bind/catalog_lookup.h"
@@ -18,38 +19,55 @@ struct ParseResult;
 namespace engine::bind {
 
 struct UpdatableView {
-    // One table of the view's FROM clause (a table named twice is two of them).
+    // One base table reached through the view (a table named twice is two of them).
     struct Table {
         ObjectRef ref;
         TableInfo info;
-        std::string name; // what the view's query qualifies its columns by: the alias, else the table's name
+        std::string viewOwner; // the owner of the view whose query names it: whose rights read and change it
+        std::string viewName;
         bool keyPreserved = false;
     };
-    // One column of the view: a column of one of its tables, or an expression (not modifiable: ORA-01733).
+    // One column of a query: a column of a base table, or an expression of a query level (not modifiable:
+    // ORA-01733).
     struct Column {
         std::string name;
         int table = -1; // index into tables, -1 for an expression
         std::string baseColumn; // the table's column
         const sql::Expr* expr = nullptr; // the expression of a computed column
+        int level = 0; // the query level whose names the expression reads
         bool joinColumn = false; // compared with a column of another table in the join's conditions
     };
+    // One query: the view's own (level 0) and those of the views it selects from.
+    struct Level {
+        // A FROM item: a base table (index into tables) or a view (index into levels), with the name the
+        // level's query qualifies its columns by.
+        struct Item {
+            std::string name;
+            std::string owner; // for owner.name.column when the item has no alias
+            int table = -1;
+            int level = -1;
+        };
+        std::vector<Item> from;
+        std::vector<const sql::Expr*> conditions; // its WHERE and its inner joins' ON conditions, AND-ed
+        std::vector<Column> columns;
+        std::shared_ptr<sql::ParseResult> parsed; // holds what the pointers point into
+    };
     ObjectRef view;
-    std::shared_ptr<sql::ParseResult> parsed; // holds what the pointers below point into
-    const sql::QueryBlock* block = nullptr;
+    std::vector<ObjectRef> views; // the views selected from, for dependencies
+    std::vector<Level> levels;
     std::vector<Table> tables;
-    std::vector<const sql::Expr*> conditions; // the view's WHERE and its inner joins' ON conditions, AND-ed
-    std::vector<Column> columns;
+    std::vector<Column> columns; // the view's columns (level 0's)
     bool readOnly = false;
     bool checkOption = false;
 
     int keyPreservedCount() const;
-    // The index of the column named `name`, or -1.
+    // The index of the view column named `name`, or -1.
     int column(const std::string& name) const;
 };
 
 // The view's query as an updatable view, or Oracle's error as engine::Error at `offset`: ORA-01732 for set
-// operators, DISTINCT, grouping, hierarchies and the like; ORA-03001 for what Oracle may allow but the engine does
-// not do (outer joins, USING, inline views, views over views).
+// operators, DISTINCT, grouping, hierarchies and the like; ORA-42399 for a view over a read-only view; ORA-03001
+// for what Oracle may allow but the engine does not do (outer joins, USING, inline views).
 UpdatableView updatableView(const CatalogLookup& catalog, const ObjectRef& view, int offset);
 
 // The modifiability ALL_UPDATABLE_COLUMNS shows for column `index` of a view (0-based), Oracle's rules for join

@@ -69,12 +69,15 @@ TableInfo BinderImpl::joinViewTable(const ObjectRef& ref, std::shared_ptr<Updata
         target = 0;
     }
 
-    // The view's owner changes the table, and reads the others, with its own rights.
-    const std::string viewName = "\"" + ref.owner + "\".\"" + ref.name + "\"";
+    // The owner of the view that names a table changes it, or reads it, with its own rights.
+    for (const auto& inner : v.views)
+        dependsOn.insert(inner.objectId);
     for (size_t i = 0; i < v.tables.size(); ++i) {
-        dependsOn.insert(v.tables[i].ref.objectId);
+        const auto& tab = v.tables[i];
+        dependsOn.insert(tab.ref.objectId);
         const AccessKind access = static_cast<int>(i) == target ? dmlAccess : AccessKind::Select;
-        accesses.push_back({ v.tables[i].ref, access, ref.owner, viewName, offset, {} });
+        accesses.push_back(
+            { tab.ref, access, tab.viewOwner, "\"" + tab.viewOwner + "\".\"" + tab.viewName + "\"", offset, {} });
     }
 
     const TableInfo& base = v.tables[target].info;
@@ -109,7 +112,7 @@ TableInfo BinderImpl::joinViewTable(const ObjectRef& ref, std::shared_ptr<Updata
     }
     dmlJoin = std::move(view);
     dmlJoinTarget = target;
-    dmlView = dmlJoin->parsed;
+    dmlView = dmlJoin->levels[0].parsed;
     dmlViewName = ref.name;
     dmlViewOwner = ref.owner;
     dmlViewCheckOption = dmlJoin->checkOption;
@@ -124,19 +127,57 @@ BinderImpl::JoinAround BinderImpl::joinAround(const std::string& sqlAlias)
     // Without an alias (RETURNING) the changed table is named by its physical name.
     const std::string prefix = sqlAlias.empty() ? emit::quoteIdent(target.physicalName) : sqlAlias;
     for (size_t i = 0; i < v.tables.size(); ++i) {
-        const auto& tab = v.tables[i];
         const bool isTarget = static_cast<int>(i) == dmlJoinTarget;
-        Source src = targetSource(tab.info, std::nullopt, isTarget ? prefix : newAlias());
+        Source src = targetSource(v.tables[i].info, std::nullopt, isTarget ? prefix : newAlias());
         bindVirtualColumns(src);
-        src.name = tab.name;
-        src.owner = tab.name == tab.info.object.name ? tab.ref.owner : "";
         if (!isTarget)
             j.others += (j.others.empty() ? "" : ", ") + src.fromSql;
-        j.scope.sources.push_back(std::move(src));
+        j.tables.push_back(std::move(src));
     }
-    for (const sql::Expr* c : v.conditions)
-        j.conditions += (j.conditions.empty() ? "" : " AND ") + ("(" + condition(*c, j.scope).sql + ")");
+    // A level's views are levels after it: the innermost are bound first, so a view's columns can be read.
+    j.scopes.resize(v.levels.size());
+    std::vector<std::string> conditions(v.levels.size());
+    for (size_t l = v.levels.size(); l-- > 0;) {
+        const auto& level = v.levels[l];
+        Scope& scope = j.scopes[l];
+        for (const auto& item : level.from) {
+            Source src;
+            if (item.table >= 0) {
+                src = j.tables[item.table];
+            } else {
+                for (const auto& c : v.levels[item.level].columns) {
+                    BExpr e = joinedValue(c, j);
+                    SrcColumn col;
+                    col.name = c.name;
+                    col.sql = e.sql;
+                    col.type = e.type;
+                    src.columns.push_back(col);
+                }
+            }
+            src.name = item.name;
+            src.owner = item.owner;
+            scope.sources.push_back(std::move(src));
+        }
+        for (const sql::Expr* c : level.conditions)
+            conditions[l] += (conditions[l].empty() ? "" : " AND ") + ("(" + condition(*c, scope).sql + ")");
+    }
+    for (const auto& c : conditions)
+        if (!c.empty())
+            j.conditions += (j.conditions.empty() ? "" : " AND ") + c;
     return j;
+}
+
+BExpr BinderImpl::joinedValue(const UpdatableView::Column& c, JoinAround& j)
+{
+    BExpr e;
+    if (c.table < 0)
+        return expr(*c.expr, j.scopes[c.level]);
+    for (const auto& col : j.tables[c.table].columns)
+        if (col.name == c.baseColumn && !col.hidden) {
+            e.sql = col.sql;
+            e.type = col.type;
+        }
+    return e;
 }
 
 void BinderImpl::bindJoinedColumns(Source& src, const std::string& sqlAlias)
@@ -152,17 +193,7 @@ void BinderImpl::bindJoinedColumns(Source& src, const std::string& sqlAlias)
         const auto& c = v.columns[i];
         if (c.table == dmlJoinTarget)
             continue;
-        BExpr e;
-        if (c.table >= 0) {
-            const Source& from = j.scope.sources[c.table];
-            for (const auto& col : from.columns)
-                if (col.name == c.baseColumn && !col.hidden) {
-                    e.sql = col.sql;
-                    e.type = col.type;
-                }
-        } else {
-            e = expr(*c.expr, j.scope);
-        }
+        const BExpr e = joinedValue(c, j);
         if (j.others.empty())
             src.columns[i].sql = "(" + e.sql + ")";
         else
