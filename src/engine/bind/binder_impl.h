@@ -304,8 +304,9 @@ public:
     struct JoinAround {
         std::vector<Scope> scopes; // per query level
         std::vector<Source> tables; // per base table
-        std::string others;
-        std::string conditions;
+        std::string others; // the FROM items of the other tables that are no outer join's null-supplied side
+        std::string conditions; // the conditions that filter the view's rows
+        std::vector<std::string> groupFrom, groupConditions; // per outer join: its null-supplied tables and ON
     };
     JoinAround joinAround(const std::string& sqlAlias);
     // What a column of a view's query level reads, within the join around the row.

@@ -81,12 +81,12 @@ struct Builder {
         v.levels.emplace_back();
         v.levels[level].parsed = parsed;
         for (const auto& t : blk->from)
-            addItem(level, *t, ref);
+            addItem(level, *t, ref, -1);
         if (blk->where)
-            detail::splitAnd(blk->where.get(), v.levels[level].conditions);
+            addConditions(level, blk->where.get(), -1);
         for (const sql::Expr* c : v.levels[level].conditions)
             if (mentionsOuterJoinMark(*c))
-                unimplemented("an outer join view", offset);
+                unimplemented("a view with an outer join written with (+)", offset);
         std::vector<UpdatableView::Column> columns;
         std::set<std::pair<int, std::string>> seen;
         auto addMapped = [&](UpdatableView::Column c) {
@@ -133,17 +133,31 @@ struct Builder {
         return level;
     }
 
-    void addItem(int level, const sql::TableRef& ref, const ObjectRef& view)
+    void addConditions(int level, const sql::Expr* e, int group)
+    {
+        auto& l = v.levels[level];
+        detail::splitAnd(e, l.conditions);
+        l.conditionGroups.resize(l.conditions.size(), group);
+    }
+
+    // `group`: the outer join whose null-supplied side the item is on, -1 for none.
+    void addItem(int level, const sql::TableRef& ref, const ObjectRef& view, int group)
     {
         if (const auto* j = ref.as<sql::JoinRef>()) {
-            if (j->type != sql::JoinRef::Type::Inner && j->type != sql::JoinRef::Type::Cross)
-                unimplemented("an outer join view", offset);
+            using Type = sql::JoinRef::Type;
             if (j->natural || !j->usingColumns.empty())
                 unimplemented("a join view with NATURAL or USING", offset);
-            addItem(level, *j->left, view);
-            addItem(level, *j->right, view);
+            if (j->type == Type::Full || (group >= 0 && j->type != Type::Inner && j->type != Type::Cross))
+                unimplemented("a view with a full or nested outer join", offset);
+            int leftGroup = group, rightGroup = group, onGroup = group;
+            if (j->type == Type::Left)
+                rightGroup = onGroup = v.groups++;
+            else if (j->type == Type::Right)
+                leftGroup = onGroup = v.groups++;
+            addItem(level, *j->left, view, leftGroup);
+            addItem(level, *j->right, view, rightGroup);
             if (j->on)
-                detail::splitAnd(j->on.get(), v.levels[level].conditions);
+                addConditions(level, j->on.get(), onGroup);
             return;
         }
         const auto* t = ref.as<sql::TableName>();
@@ -154,6 +168,8 @@ struct Builder {
         auto r = catalog.resolve(t->name.schema ? t->name.schema->name : "", t->name.name.name, view.owner);
         UpdatableView::Level::Item item;
         if (r && r->kind == ObjectKind::View) {
+            if (group >= 0)
+                unimplemented("a view outer-joined in a view", offset);
             v.views.push_back(*r);
             item.level = addLevel(*r, false);
         } else {
@@ -169,6 +185,7 @@ struct Builder {
             tab.info = *info;
             tab.viewOwner = view.owner;
             tab.viewName = view.name;
+            tab.group = group;
             item.table = static_cast<int>(v.tables.size());
             v.tables.push_back(std::move(tab));
         }
@@ -225,6 +242,54 @@ struct Builder {
             found = m;
         }
         return found;
+    }
+
+    // The outer-join groups whose tables an expression of a level reads.
+    void groupsOf(int level, const sql::Expr& e, std::set<int>& out) const
+    {
+        if (const auto* c = e.as<sql::ColumnRefExpr>()) {
+            if (auto m = resolve(level, *c)) {
+                if (m->table >= 0)
+                    out.insert(v.tables[m->table].group);
+                else
+                    out.insert(m->group);
+            }
+            return;
+        }
+        detail::forEachChild(e, [&](const sql::Expr& child) { groupsOf(level, child, out); });
+    }
+
+    // Each outer join's ON reads the preserved tables and its own; the view's other conditions, and each computed
+    // column, at most one outer join's tables.
+    void checkGroups()
+    {
+        for (size_t l = 0; l < v.levels.size(); ++l) {
+            auto& level = v.levels[l];
+            for (size_t i = 0; i < level.conditions.size(); ++i) {
+                std::set<int> groups;
+                groupsOf(static_cast<int>(l), *level.conditions[i], groups);
+                groups.erase(-1);
+                const int own = level.conditionGroups[i];
+                if ((own < 0 && !groups.empty()) || groups.size() > 1 || (own >= 0 && !groups.empty() && *groups.begin() != own))
+                    unimplemented("a join view whose conditions read an outer-joined table", offset);
+            }
+        }
+        for (size_t l = v.levels.size(); l-- > 0;) {
+            for (auto& c : v.levels[l].columns) {
+                if (c.table >= 0) {
+                    c.group = v.tables[c.table].group;
+                    continue;
+                }
+                if (!c.expr)
+                    continue;
+                std::set<int> groups;
+                groupsOf(c.level, *c.expr, groups);
+                groups.erase(-1);
+                if (groups.size() > 1)
+                    unimplemented("a view column over two outer joins", offset);
+                c.group = groups.empty() ? -1 : *groups.begin();
+            }
+        }
     }
 
     Operand operandOf(int level, const sql::Expr* e) const
@@ -303,7 +368,8 @@ void markKeyPreserved(const CatalogLookup& catalog, UpdatableView& v, const Buil
         bool every = true;
         for (bool r : reached)
             every = every && r;
-        v.tables[t].keyPreserved = every;
+        // The null-supplied side of an outer join is not key-preserved: its rows may be missing from the view.
+        v.tables[t].keyPreserved = every && v.tables[t].group < 0;
     }
     // Join columns: those compared with a column of another table.
     for (auto& c : v.columns) {
@@ -345,6 +411,8 @@ UpdatableView updatableView(const CatalogLookup& catalog, const ObjectRef& ref, 
     v.view = ref;
     Builder b { catalog, v, offset, {} };
     b.addLevel(ref, true);
+    if (v.groups > 0)
+        b.checkGroups();
     v.columns = v.levels[0].columns;
     markKeyPreserved(catalog, v, b);
     v.levels[0].columns = v.columns;

@@ -25,6 +25,7 @@ struct UpdatableView {
         TableInfo info;
         std::string viewOwner; // the owner of the view whose query names it: whose rights read and change it
         std::string viewName;
+        int group = -1; // the outer join whose null-supplied side it is, -1 for none
         bool keyPreserved = false;
     };
     // One column of a query: a column of a base table, or an expression of a query level (not modifiable:
@@ -35,6 +36,7 @@ struct UpdatableView {
         std::string baseColumn; // the table's column
         const sql::Expr* expr = nullptr; // the expression of a computed column
         int level = 0; // the query level whose names the expression reads
+        int group = -1; // the outer join whose null-supplied tables it reads, -1 for none
         bool joinColumn = false; // compared with a column of another table in the join's conditions
     };
     // One query: the view's own (level 0) and those of the views it selects from.
@@ -48,7 +50,10 @@ struct UpdatableView {
             int level = -1;
         };
         std::vector<Item> from;
-        std::vector<const sql::Expr*> conditions; // its WHERE and its inner joins' ON conditions, AND-ed
+        // Its WHERE and its joins' ON conditions, AND-ed; with each the outer join whose ON it is (-1: it filters
+        // the view's rows).
+        std::vector<const sql::Expr*> conditions;
+        std::vector<int> conditionGroups;
         std::vector<Column> columns;
         std::shared_ptr<sql::ParseResult> parsed; // holds what the pointers point into
     };
@@ -57,6 +62,7 @@ struct UpdatableView {
     std::vector<Level> levels;
     std::vector<Table> tables;
     std::vector<Column> columns; // the view's columns (level 0's)
+    int groups = 0; // outer joins: each LEFT or RIGHT JOIN's null-supplied side is one group of tables
     bool readOnly = false;
     bool checkOption = false;
 
@@ -67,7 +73,7 @@ struct UpdatableView {
 
 // The view's query as an updatable view, or Oracle's error as engine::Error at `offset`: ORA-01732 for set
 // operators, DISTINCT, grouping, hierarchies and the like; ORA-42399 for a view over a read-only view; ORA-03001
-// for what Oracle may allow but the engine does not do (outer joins, USING, inline views).
+// for what Oracle may allow but the engine does not do (nested or FULL outer joins, (+), USING, inline views).
 UpdatableView updatableView(const CatalogLookup& catalog, const ObjectRef& view, int offset);
 
 // The modifiability ALL_UPDATABLE_COLUMNS shows for column `index` of a view (0-based), Oracle's rules for join

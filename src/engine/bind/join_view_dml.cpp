@@ -126,12 +126,17 @@ BinderImpl::JoinAround BinderImpl::joinAround(const std::string& sqlAlias)
     const TableInfo& target = v.tables[dmlJoinTarget].info;
     // Without an alias (RETURNING) the changed table is named by its physical name.
     const std::string prefix = sqlAlias.empty() ? emit::quoteIdent(target.physicalName) : sqlAlias;
+    j.groupFrom.resize(v.groups);
+    j.groupConditions.resize(v.groups);
     for (size_t i = 0; i < v.tables.size(); ++i) {
         const bool isTarget = static_cast<int>(i) == dmlJoinTarget;
         Source src = targetSource(v.tables[i].info, std::nullopt, isTarget ? prefix : newAlias());
         bindVirtualColumns(src);
-        if (!isTarget)
-            j.others += (j.others.empty() ? "" : ", ") + src.fromSql;
+        const int group = v.tables[i].group;
+        if (!isTarget) {
+            std::string& from = group < 0 ? j.others : j.groupFrom[group];
+            from += (from.empty() ? "" : ", ") + src.fromSql;
+        }
         j.tables.push_back(std::move(src));
     }
     // A level's views are levels after it: the innermost are bound first, so a view's columns can be read.
@@ -158,8 +163,12 @@ BinderImpl::JoinAround BinderImpl::joinAround(const std::string& sqlAlias)
             src.owner = item.owner;
             scope.sources.push_back(std::move(src));
         }
-        for (const sql::Expr* c : level.conditions)
-            conditions[l] += (conditions[l].empty() ? "" : " AND ") + ("(" + condition(*c, scope).sql + ")");
+        for (size_t i = 0; i < level.conditions.size(); ++i) {
+            const std::string sql = "(" + condition(*level.conditions[i], scope).sql + ")";
+            const int group = level.conditionGroups[i];
+            std::string& to = group < 0 ? conditions[l] : j.groupConditions[group];
+            to += (to.empty() ? "" : " AND ") + sql;
+        }
     }
     for (const auto& c : conditions)
         if (!c.empty())
@@ -194,11 +203,18 @@ void BinderImpl::bindJoinedColumns(Source& src, const std::string& sqlAlias)
         if (c.table == dmlJoinTarget)
             continue;
         const BExpr e = joinedValue(c, j);
-        if (j.others.empty())
+        // A column of an outer join's null-supplied side reads its tables too, under its ON: NULL without a match.
+        std::string from = j.others, where = j.conditions;
+        if (c.group >= 0) {
+            const std::string& more = j.groupFrom[c.group];
+            from += (from.empty() || more.empty() ? "" : ", ") + more;
+            const std::string& on = j.groupConditions[c.group];
+            where += (where.empty() || on.empty() ? "" : " AND ") + on;
+        }
+        if (from.empty())
             src.columns[i].sql = "(" + e.sql + ")";
         else
-            src.columns[i].sql = "(SELECT " + e.sql + " FROM " + j.others
-                + (j.conditions.empty() ? "" : " WHERE " + j.conditions) + ")";
+            src.columns[i].sql = "(SELECT " + e.sql + " FROM " + from + (where.empty() ? "" : " WHERE " + where) + ")";
         src.columns[i].type = e.type;
     }
 }
