@@ -119,7 +119,7 @@ TableInfo BinderImpl::viewTable(const ObjectRef& ref, int offset)
         auto shape = std::make_shared<UpdatableView>(updatableView(catalog, ref, offset));
         bool plain = shape->tables.size() == 1 && shape->levels.size() == 1;
         for (const auto& c : shape->columns)
-            plain = plain && c.table == 0;
+            plain = plain && c.table == 0 && !c.copy;
         if (!plain)
             return joinViewTable(ref, shape, offset);
     }

@@ -91,10 +91,8 @@ struct Builder {
         std::set<std::pair<int, std::string>> seen;
         auto addMapped = [&](UpdatableView::Column c) {
             // A base column the view shows twice is changed through its first column only.
-            if (c.table >= 0 && !seen.insert({ c.table, c.baseColumn }).second) {
-                c.table = -1;
-                c.expr = nullptr;
-            }
+            if (c.table >= 0 && !seen.insert({ c.table, c.baseColumn }).second)
+                c.copy = true;
             columns.push_back(c);
         };
         for (const auto& item : blk->items) {
@@ -427,7 +425,7 @@ ColumnModifiability columnModifiability(const UpdatableView& v, size_t index)
     const auto& c = v.columns[index];
     const bool join = v.tables.size() > 1;
     // A row leaves a join view from its one key-preserved table: the columns of the others are not deletable.
-    if (c.table < 0 || !v.tables[c.table].keyPreserved) {
+    if (c.table < 0 || c.copy || !v.tables[c.table].keyPreserved) {
         m.deletable = !join;
         return m;
     }

@@ -37,6 +37,7 @@ struct UpdatableView {
         const sql::Expr* expr = nullptr; // the expression of a computed column
         int level = 0; // the query level whose names the expression reads
         int group = -1; // the outer join whose null-supplied tables it reads, -1 for none
+        bool copy = false; // an earlier column of the view shows the same base column: read, never changed
         bool joinColumn = false; // compared with a column of another table in the join's conditions
     };
     // One query: the view's own (level 0) and those of the views it selects from.

@@ -48,7 +48,7 @@ TableInfo BinderImpl::joinViewTable(const ObjectRef& ref, std::shared_ptr<Updata
         }
         for (const auto& [index, at] : changed) {
             const auto& c = v.columns[index];
-            if (c.table < 0)
+            if (c.table < 0 || c.copy)
                 fail(1733, "virtual column not allowed here", at);
             if (!v.tables[c.table].keyPreserved)
                 fail(1779, kNotKeyPreserved, at);
@@ -86,7 +86,7 @@ TableInfo BinderImpl::joinViewTable(const ObjectRef& ref, std::shared_ptr<Updata
     std::set<std::string> used;
     for (const auto& c : v.columns) {
         ColumnInfo col;
-        if (c.table == target) {
+        if (c.table == target && !c.copy) {
             for (const auto& b : base.columns)
                 if (b.name == c.baseColumn && !b.hidden)
                     col = b;
@@ -192,15 +192,16 @@ BExpr BinderImpl::joinedValue(const UpdatableView::Column& c, JoinAround& j)
 void BinderImpl::bindJoinedColumns(Source& src, const std::string& sqlAlias)
 {
     const UpdatableView& v = *dmlJoin;
+    auto changed = [&](const UpdatableView::Column& c) { return c.table == dmlJoinTarget && !c.copy; };
     bool any = false;
     for (const auto& c : v.columns)
-        any = any || c.table != dmlJoinTarget;
+        any = any || !changed(c);
     if (!any)
         return;
     JoinAround j = joinAround(sqlAlias);
     for (size_t i = 0; i < v.columns.size() && i < src.columns.size(); ++i) {
         const auto& c = v.columns[i];
-        if (c.table == dmlJoinTarget)
+        if (changed(c))
             continue;
         const BExpr e = joinedValue(c, j);
         // A column of an outer join's null-supplied side reads its tables too, under its ON: NULL without a match.
@@ -231,7 +232,7 @@ void BinderImpl::refuseJoinedReturning(const sql::Returning& r)
 {
     std::set<std::string> joined;
     for (const auto& c : dmlJoin->columns)
-        if (c.table != dmlJoinTarget)
+        if (c.table != dmlJoinTarget || c.copy)
             joined.insert(c.name);
     for (const auto& e : r.exprs)
         if (e && mentionsColumn(*e, joined))
