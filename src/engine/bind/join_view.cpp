@@ -60,11 +60,15 @@ struct Builder {
         auto parsed = std::make_shared<sql::ParseResult>(sql::parse(info ? info->queryText : std::string()));
         const auto* select = parsed->ok() ? parsed->statement->as<sql::SelectStmt>() : nullptr;
         const auto* blk = select ? select->query->body->as<sql::QueryBlock>() : nullptr;
-        // Set operators, DISTINCT, grouping, hierarchies and aggregates make a view not updatable in Oracle.
-        if (!blk || blk->distinct || blk->grouped() || blk->having || blk->connectBy)
+        // Set operators, DISTINCT, grouping, hierarchies, aggregates and ROWNUM make a view not updatable in
+        // Oracle.
+        if (!blk || blk->distinct || blk->grouped() || blk->having || blk->connectBy
+            || detail::mentionsRownum(blk->where.get()))
             notLegal(offset);
         for (const auto& item : blk->items)
-            if (item.expr && (detail::containsAggregate(*item.expr) || detail::containsAnalytic(*item.expr)))
+            if (item.expr
+                && (detail::containsAggregate(*item.expr) || detail::containsAnalytic(*item.expr)
+                    || detail::mentionsRownum(item.expr.get())))
                 notLegal(offset);
         if (top) {
             v.readOnly = info->readOnly.value_or(true);

@@ -5,7 +5,13 @@
 #include "engine/dict/fixed.h"
 #include "engine/dict/view_builder.h"
 
+#include "engine/session/session_state.h"
+#include "engine/storage/database_state.h"
+
 #include <sqlite3.h>
+
+#include <map>
+#include <memory>
 
 namespace engine::dict::detail {
 
@@ -41,25 +47,53 @@ private:
     const catalog::Lookup& lookup_;
 };
 
+// What the function keeps per connection: the session, and each view's answers (three letters per column) until
+// the next DDL of the database, so a query over many columns analyses each view once.
+struct ColumnAnswers {
+    SessionState* session = nullptr;
+    uint64_t generation = 0;
+    std::map<int64_t, std::string> views;
+};
+
+std::string analyse(sqlite3* conn, SessionState* s, const std::string& owner, const std::string& name, int64_t obj)
+{
+    std::string answers;
+    try {
+        catalog::Lookup lookup(conn, s);
+        CatalogTables tables(lookup);
+        const bind::UpdatableView v = bind::updatableView(tables, bind::ObjectRef(owner, name, bind::ObjectKind::View, obj), -1);
+        for (size_t i = 0; i < v.columns.size(); ++i) {
+            const auto m = bind::columnModifiability(v, i);
+            answers += std::string(m.updatable ? "Y" : "N") + (m.insertable ? "Y" : "N") + (m.deletable ? "Y" : "N");
+        }
+    } catch (const Error&) {
+        // A view Oracle cannot change through (or one the engine refuses): every column NO.
+    }
+    return answers;
+}
+
 // ORA_UPDATABLE_COLUMN(owner, view, obj#, col#): three letters, Y or N, for UPDATABLE, INSERTABLE and DELETABLE.
 void updatableColumn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    auto* s = static_cast<SessionState*>(sqlite3_user_data(ctx));
+    auto* cache = static_cast<ColumnAnswers*>(sqlite3_user_data(ctx));
     const auto text = [&](int i) {
         const auto* t = sqlite3_value_text(argv[i]);
         return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
     };
-    std::string answer = "NNN";
-    try {
-        catalog::Lookup lookup(sqlite3_context_db_handle(ctx), s);
-        CatalogTables tables(lookup);
-        bind::ObjectRef ref(text(0), text(1), bind::ObjectKind::View, sqlite3_value_int64(argv[2]));
-        const bind::UpdatableView v = bind::updatableView(tables, ref, -1);
-        const auto m = bind::columnModifiability(v, static_cast<size_t>(sqlite3_value_int64(argv[3]) - 1));
-        answer = std::string(m.updatable ? "Y" : "N") + (m.insertable ? "Y" : "N") + (m.deletable ? "Y" : "N");
-    } catch (const Error&) {
-        // A view Oracle cannot change through (or one the engine refuses): every column NO.
+    const uint64_t generation = cache->session->db->ddlGeneration.load();
+    if (generation != cache->generation) {
+        cache->views.clear();
+        cache->generation = generation;
     }
+    const int64_t obj = sqlite3_value_int64(argv[2]);
+    auto it = cache->views.find(obj);
+    if (it == cache->views.end())
+        it = cache->views.emplace(obj, analyse(sqlite3_context_db_handle(ctx), cache->session, text(0), text(1), obj))
+                 .first;
+    const int64_t col = sqlite3_value_int64(argv[3]);
+    std::string answer = "NNN";
+    if (col >= 1 && static_cast<size_t>(col) * 3 <= it->second.size())
+        answer = it->second.substr(static_cast<size_t>(col - 1) * 3, 3);
     sqlite3_result_text(ctx, answer.c_str(), -1, SQLITE_TRANSIENT);
 }
 
@@ -87,7 +121,11 @@ void addUpdatableColumns(std::vector<FixedObject>& out)
 
 void registerUpdatableColumns(sqlite3* conn, SessionState& s)
 {
-    sqlite3_create_function(conn, "ORA_UPDATABLE_COLUMN", 4, SQLITE_UTF8, &s, updatableColumn, nullptr, nullptr);
+    // The connection owns the answers: SQLite destroys them with it (or when the function is registered again).
+    auto cache = std::make_unique<ColumnAnswers>();
+    cache->session = &s;
+    sqlite3_create_function_v2(conn, "ORA_UPDATABLE_COLUMN", 4, SQLITE_UTF8, cache.release(), updatableColumn, nullptr,
+        nullptr, [](void* p) { std::unique_ptr<ColumnAnswers>(static_cast<ColumnAnswers*>(p)); });
 }
 
 } // namespace engine::dict::detail
