@@ -88,9 +88,7 @@ struct Builder {
             addItem(level, *t, ref, -1);
         if (blk->where)
             addConditions(level, blk->where.get(), -1);
-        for (const sql::Expr* c : v.levels[level].conditions)
-            if (mentionsOuterJoinMark(*c))
-                unimplemented("a view with an outer join written with (+)", offset);
+        markOuterJoins(level);
         std::vector<UpdatableView::Column> columns;
         std::set<std::pair<int, std::string>> seen;
         auto addMapped = [&](UpdatableView::Column c) {
@@ -133,6 +131,38 @@ struct Builder {
         v.levels[level].columns = std::move(columns);
         expanding.erase(ref.objectId);
         return level;
+    }
+
+    // The tables whose columns a condition marks with (+).
+    void markedTables(int level, const sql::Expr& e, std::set<int>& out) const
+    {
+        if (const auto* c = e.as<sql::ColumnRefExpr>()) {
+            if (!c->outerJoin)
+                return;
+            auto m = resolve(level, *c);
+            out.insert(m && m->table >= 0 ? m->table : -1);
+            return;
+        }
+        detail::forEachChild(e, [&](const sql::Expr& child) { markedTables(level, child, out); });
+    }
+
+    // Oracle's (+): a WHERE condition that marks a table's columns is that table's outer-join ON, the table the
+    // null-supplied side of its own outer join.
+    void markOuterJoins(int level)
+    {
+        auto& l = v.levels[level];
+        for (size_t i = 0; i < l.conditions.size(); ++i) {
+            if (!mentionsOuterJoinMark(*l.conditions[i]))
+                continue;
+            std::set<int> marked;
+            markedTables(level, *l.conditions[i], marked);
+            if (marked.size() != 1 || *marked.begin() < 0 || l.conditionGroups[i] >= 0)
+                unimplemented("a view with an outer join written with (+)", offset);
+            auto& table = v.tables[*marked.begin()];
+            if (table.group < 0)
+                table.group = v.groups++;
+            v.levels[level].conditionGroups[i] = table.group;
+        }
     }
 
     void addConditions(int level, const sql::Expr* e, int group)
