@@ -1,11 +1,16 @@
 // Tokens of Oracle SQL: folding, literals, binds, operators, comments, byte offsets and the lexical errors
 // Oracle reports (the message texts are Oracle's own).
+#include "engine/sql/identifier_limit.h"
 #include "engine/sql/lexer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using engine::sql::identifierLimit;
+using engine::sql::IdentifierLimitScope;
+using engine::sql::identifierLimitOf;
+using engine::sql::kLongIdentifierBytes;
 using engine::sql::Token;
 using engine::sql::tokenize;
 using engine::sql::TokenKind;
@@ -134,9 +139,9 @@ struct LexErrorCase {
 
 TEST(Lexer, ErrorsAsOracleReportsThem)
 {
-    const std::string longName(31, 'a');
-    std::string wideName; // 16 two-byte letters: 32 bytes
-    for (int i = 0; i < 16; ++i)
+    const std::string longName(129, 'a'); // release 19: names up to 128 bytes
+    std::string wideName; // 65 two-byte letters: 130 bytes
+    for (int i = 0; i < 65; ++i)
         wideName += "\xC4\x8D";
     const LexErrorCase cases[] = {
         { "unterminated text literal", "select 'abc from dual", 1756, 7,
@@ -151,9 +156,9 @@ TEST(Lexer, ErrorsAsOracleReportsThem)
         { "a lone bar", "a | b", 911, 2, "ORA-00911: invalid character" },
         { "a lone colon", "a : b", 911, 2, "ORA-00911: invalid character" },
         { "unterminated comment", "a /* b", 1742, 2, "ORA-01742: comment not properly terminated" },
-        { "31-byte name", "select " + longName, 972, 7, "ORA-00972: identifier is too long" },
-        { "31-byte quoted name", "\"" + longName + "\"", 972, 0, "ORA-00972: identifier is too long" },
-        { "31-byte bind name", "x = :" + longName, 972, 4, "ORA-00972: identifier is too long" },
+        { "129-byte name", "select " + longName, 972, 7, "ORA-00972: identifier is too long" },
+        { "129-byte quoted name", "\"" + longName + "\"", 972, 0, "ORA-00972: identifier is too long" },
+        { "129-byte bind name", "x = :" + longName, 972, 4, "ORA-00972: identifier is too long" },
         { "the limit counts bytes, not letters", "x " + wideName, 972, 2, "ORA-00972: identifier is too long" },
         { "malformed UTF-8 in a name", "select ab\xFF from t", 911, 9, "ORA-00911: invalid character" },
         { "a truncated UTF-8 sequence", "x \xC4", 911, 2, "ORA-00911: invalid character" },
@@ -175,6 +180,49 @@ TEST(Lexer, ErrorsAsOracleReportsThem)
         EXPECT_EQ(lexed.tokens[lexed.tokens.size() - 2].kind, TokenKind::Error);
         EXPECT_EQ(lexed.tokens[lexed.tokens.size() - 2].offset, c.offset);
     }
+}
+
+// Oracle: names are up to 128 bytes from release 12.2 on and up to 30 before; the release of the database the
+// statement runs on decides (a session's call sets the limit for its thread).
+TEST(Lexer, IdentifierLimitFollowsTheRelease)
+{
+    struct Case {
+        const char* release;
+        int limit;
+    };
+    const Case releases[] = { { "19.0.0.0.0", 128 }, { "12.2.0.1.0", 128 }, { "18.0.0.0.0", 128 },
+        { "12.1.0.2.0", 30 }, { "11.2.0.4.0", 30 }, { "9.2.0.8.0", 30 }, { "8.1.7.4.1", 30 } };
+    for (const Case& c : releases) {
+        SCOPED_TRACE(c.release);
+        EXPECT_EQ(identifierLimitOf(c.release), c.limit);
+    }
+    struct NameCase {
+        std::string name;
+        std::string sql;
+        int limit;
+        bool ok;
+    };
+    const std::string n30(30, 'a'), n31(31, 'a'), n128(128, 'b'), n129(129, 'b');
+    const NameCase names[] = {
+        { "30 bytes before 12.2", "select " + n30, 30, true },
+        { "31 bytes before 12.2", "select " + n31, 30, false },
+        { "31 bytes quoted before 12.2", "\"" + n31 + "\"", 30, false },
+        { "31-byte bind before 12.2", ":" + n31, 30, false },
+        { "31 bytes from 12.2", "select " + n31, 128, true },
+        { "128 bytes quoted from 12.2", "\"" + n128 + "\"", 128, true },
+        { "128-byte bind from 12.2", ":" + n128, 128, true },
+        { "129 bytes from 12.2", "select " + n129, 128, false },
+    };
+    for (const NameCase& c : names) {
+        SCOPED_TRACE(c.name);
+        const IdentifierLimitScope scope(c.limit);
+        auto lexed = tokenize(c.sql);
+        EXPECT_EQ(!lexed.error.has_value(), c.ok);
+        if (lexed.error) {
+            EXPECT_EQ(lexed.error->code, 972);
+        }
+    }
+    EXPECT_EQ(identifierLimit(), kLongIdentifierBytes); // the scopes gave the default back
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST(Malformed, OracleErrorAndPosition)
         { "select \"abc from dual", 1740, 7 },
         { "select ? from dual", 911, 7 },
         { "select * from t where a | b", 911, 24 },
-        { "select aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa from dual", 972, 7 },
+        { "select " + std::string(129, 'a') + " from dual", 972, 7 },
         // Queries: Oracle names the first token that cannot continue the statement
         { "selec * from t", 900, 0 },
         { "frobnicate", 900, 0 },

@@ -11,6 +11,7 @@
 //   connect NAME USER PASSWORD [sysdba]   logs a new session on and makes it current
 //   use NAME                     makes an earlier session current again
 //   intransaction yes|no         the current session's inTransaction()
+//   release 12.1                 the database presents that Oracle release from now on (Database::setServerVersion)
 // Each file runs on a fresh database, first as SYSTEM in a session named "main".
 #include "engine/engine.h"
 
@@ -107,6 +108,14 @@ TEST_P(SqlLogic, Cases)
         if (w[0] == "use") {
             ASSERT_TRUE(sessions.count(w.at(1))) << where;
             current = sessions[w[1]].get();
+            continue;
+        }
+        if (w[0] == "release") {
+            try {
+                db->setServerVersion(w.at(1));
+            } catch (const engine::Error& e) {
+                FAIL() << where << ": " << e.message();
+            }
             continue;
         }
         if (w[0] == "intransaction") {

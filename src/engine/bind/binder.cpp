@@ -13,8 +13,6 @@ namespace detail {
 
 using types::ExprType;
 
-namespace {
-
 Source targetSource(const TableInfo& t, const std::optional<sql::Identifier>& alias, const std::string& sqlAlias)
 {
     Source src;
@@ -35,6 +33,11 @@ Source targetSource(const TableInfo& t, const std::optional<sql::Identifier>& al
     src.table = t;
     return src;
 }
+
+namespace {
+
+// The rows an UPDATE that reads its own table changes, with their new values, taken before it changes any.
+constexpr const char* kUpdateSnapshot = "ora_update_rows_";
 
 // The statement's own condition and, through a view, the view's: only the view's rows are changed.
 std::string withViewCondition(const std::string& where, const std::string& view)
@@ -110,8 +113,16 @@ TableInfo BinderImpl::viewTable(const ObjectRef& ref, int offset)
         fail(1732, "data manipulation operation not legal on this view", offset);
     if (view->readOnly.value_or(false))
         fail(42399, "cannot perform a DML operation on a read-only view", offset);
-    // A view over one table whose columns are that table's columns changes the table's rows. Joins, views over
-    // views and computed columns Oracle may allow too, but they are not done here: refused openly.
+    // A view over one table whose columns are that table's columns changes the table's rows directly; a join
+    // view, or one with computed columns, changes its key-preserved table's (join_view_dml.cpp).
+    if (view->readOnly) {
+        auto shape = std::make_shared<UpdatableView>(updatableView(catalog, ref, offset));
+        bool plain = shape->tables.size() == 1 && shape->levels.size() == 1;
+        for (const auto& c : shape->columns)
+            plain = plain && c.table == 0 && !c.copy;
+        if (!plain)
+            return joinViewTable(ref, shape, offset);
+    }
     const auto* from = blk->from.size() == 1 ? blk->from[0]->as<sql::TableName>() : nullptr;
     std::optional<ObjectRef> baseRef;
     if (from && !from->name.dblink)
@@ -182,11 +193,15 @@ Source BinderImpl::dmlSource(
         src.name = dmlViewName;
         src.owner = dmlViewOwner;
     }
+    if (dmlJoin)
+        bindJoinedColumns(src, sqlAlias);
     return src;
 }
 
 std::string BinderImpl::viewCondition(const std::string& sqlAlias)
 {
+    if (dmlJoin)
+        return joinViewCondition(sqlAlias);
     if (!dmlViewWhere || !dmlViewBase)
         return {};
     Scope vs;
@@ -333,6 +348,8 @@ std::string BinderImpl::dmlWhere(const sql::Expr* where, Scope& scope)
 
 void BinderImpl::returning(const sql::Returning& r, Scope& scope, BoundStatement& out)
 {
+    if (dmlJoin)
+        refuseJoinedReturning(r);
     if (r.exprs.size() > r.into.size())
         fail(947, "not enough values", r.offset);
     if (r.exprs.size() < r.into.size())
@@ -351,6 +368,9 @@ void BinderImpl::returning(const sql::Returning& r, Scope& scope, BoundStatement
 
 void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
 {
+    for (const auto& id : s.columns)
+        dmlChangedColumns.push_back(&id);
+    dmlChangesAllColumns = s.columns.empty();
     const TableInfo t = dmlTable(s.table, AccessKind::Insert);
     std::vector<const ColumnInfo*> cols;
     if (s.columns.empty()) {
@@ -364,6 +384,8 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
                 fail(904, "\"" + id.name + "\": invalid identifier", id.offset);
             if (std::find(cols.begin(), cols.end(), c) != cols.end())
                 fail(957, "duplicate column name", id.offset);
+            if (c->joinedColumn)
+                fail(1779, "cannot modify a column which maps to a non key-preserved table", id.offset);
             cols.push_back(c);
         }
     }
@@ -410,7 +432,8 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
     }
     // Columns left out take their DEFAULT; a NOT NULL one without a default fails as Oracle fails.
     for (const auto& c : t.columns) {
-        if ((c.hidden && !c.outsideView) || c.virtualColumn || std::find(cols.begin(), cols.end(), &c) != cols.end())
+        if ((c.hidden && !c.outsideView) || c.virtualColumn || c.joinedColumn
+            || std::find(cols.begin(), cols.end(), &c) != cols.end())
             continue;
         if (!c.defaultText && c.type.nullable)
             continue;
@@ -445,12 +468,15 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
 
 void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
 {
+    for (const auto& set : s.sets)
+        for (const auto& id : set.columns)
+            dmlChangedColumns.push_back(&id);
     const TableInfo t = dmlTable(s.table, AccessKind::Update, s.where != nullptr);
     Scope scope;
     const std::string alias = newAlias();
     scope.sources.push_back(dmlSource(t, s.alias, alias));
     std::vector<const ColumnInfo*> done;
-    std::string sets;
+    std::vector<std::pair<std::string, std::string>> sets; // column, new value
     for (const auto& set : s.sets) {
         std::vector<const ColumnInfo*> cols;
         for (const auto& id : set.columns) {
@@ -459,6 +485,8 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
                 fail(904, "\"" + id.name + "\": invalid identifier", id.offset);
             if (std::find(done.begin(), done.end(), c) != done.end())
                 fail(957, "duplicate column name", id.offset);
+            if (c->joinedColumn)
+                fail(1779, "cannot modify a column which maps to a non key-preserved table", id.offset);
             if (c->identityAlways)
                 fail(32796, "cannot update a generated always identity column", id.offset);
             if (c->virtualColumn)
@@ -471,8 +499,8 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
             scope.sequenceAllowed = true;
             BExpr v = set.isDefault || !set.value ? defaultValue(*this, *cols[0]) : expr(*set.value, scope);
             scope.sequenceAllowed = false;
-            sets += (sets.empty() ? "" : ", ") + emit::quoteIdent(cols[0]->physicalName) + " = "
-                + storeValue(t, *cols[0], v, true, set.value ? set.value->offset : set.offset);
+            sets.push_back({ emit::quoteIdent(cols[0]->physicalName),
+                storeValue(t, *cols[0], v, true, set.value ? set.value->offset : set.offset) });
             continue;
         }
         const auto* sq = set.value ? set.value->as<sql::SubqueryExpr>() : nullptr;
@@ -489,26 +517,53 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
             v.sql = "(SELECT CASE WHEN COUNT(*) > 1 THEN ORA_RAISE_ERROR(1427, 'single-row subquery returns more "
                     "than one row') ELSE MAX(q_.c"
                 + std::to_string(i + 1) + ") END FROM (SELECT * FROM (" + sub.sql + ") LIMIT 2) AS q_)";
-            sets += (sets.empty() ? "" : ", ") + emit::quoteIdent(cols[i]->physicalName) + " = "
-                + storeValue(t, *cols[i], v, true, set.value->offset);
+            sets.push_back({ emit::quoteIdent(cols[i]->physicalName), storeValue(t, *cols[i], v, true, set.value->offset) });
         }
     }
     const std::string where = withViewCondition(dmlWhere(s.where.get(), scope), viewCondition(alias));
-    const std::string head = "UPDATE " + scope.sources[0].fromSql + " SET " + sets;
-    finishDml(t, scope.sources[0], head, where, s.alias, s.returning, out);
+    // Oracle reads the table as it was when the statement began. SQLite evaluates a row's new values and its
+    // WHERE when it reaches the row, after the rows before it changed: when they read the table itself (a
+    // correlated subquery, a self-join view's other side), the rows and their new values are taken first.
+    const std::string table = emit::quoteIdent(t.physicalName);
+    bool readsItself = where.find(table) != std::string::npos;
+    for (const auto& [column, value] : sets)
+        readsItself = readsItself || value.find(table) != std::string::npos;
+    std::string head, list;
+    if (!readsItself) {
+        for (const auto& [column, value] : sets)
+            list += (list.empty() ? "" : ", ") + column + " = " + value;
+        head = "UPDATE " + scope.sources[0].fromSql + " SET " + list;
+        finishDml(t, scope.sources[0], head, where, s.alias, s.returning, out);
+        return;
+    }
+    const std::string& rowno = scope.sources[0].rownoSql;
+    std::string values;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        values += ", " + sets[i].second + " AS c" + std::to_string(i + 1);
+        list += std::string(i ? ", " : "") + sets[i].first + " = (SELECT c" + std::to_string(i + 1) + " FROM "
+            + kUpdateSnapshot + " WHERE r_ = " + rowno + ")";
+    }
+    head = std::string("WITH ") + kUpdateSnapshot + " AS MATERIALIZED (SELECT " + rowno + " AS r_" + values
+        + " FROM " + scope.sources[0].fromSql + (where.empty() ? "" : " WHERE " + where) + ") UPDATE "
+        + scope.sources[0].fromSql + " SET " + list;
+    finishDml(t, scope.sources[0], head, rowno + " IN (SELECT r_ FROM " + kUpdateSnapshot + ")", s.alias,
+        s.returning, out, where);
 }
 
 // The end of an UPDATE or DELETE: the statement itself, the query of the rows it will touch (for row locks), the
 // same statement restricted to the rows that were locked, and RETURNING.
 void BinderImpl::finishDml(const TableInfo& t, const Source& target, const std::string& head, const std::string& where,
-    const std::optional<sql::Identifier>& alias, const std::optional<sql::Returning>& ret, BoundStatement& out)
+    const std::optional<sql::Identifier>& alias, const std::optional<sql::Returning>& ret, BoundStatement& out,
+    const std::optional<std::string>& lockWhere)
 {
     out.sql = head + (where.empty() ? "" : " WHERE " + where);
     RowLockTarget lock;
     lock.table = t.object;
     lock.physicalName = t.physicalName;
     lock.rowNumberColumn = t.rowNumberColumn;
-    lock.rowsSql = "SELECT " + target.rownoSql + " FROM " + target.fromSql + (where.empty() ? "" : " WHERE " + where);
+    const std::string& rowsWhere = lockWhere ? *lockWhere : where;
+    lock.rowsSql
+        = "SELECT " + target.rownoSql + " FROM " + target.fromSql + (rowsWhere.empty() ? "" : " WHERE " + rowsWhere);
     out.dmlTarget = lock;
     out.restrictedSql = head + " WHERE " + target.rownoSql + " IN (SELECT R FROM " + kDmlRowsTable + ")"
         + (where.empty() ? "" : " AND " + where);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/bind/binder.h"
+#include "engine/bind/join_view.h"
 #include "engine/emit/sqltext.h"
 #include "engine/sql/parser.h"
 
@@ -164,6 +165,13 @@ public:
     std::string dmlViewSourceName;
     std::optional<TableInfo> dmlViewBase;
     bool dmlViewCheckOption = false;
+    // DML through a join view or a view with computed columns (join_view_dml.cpp): the view, the index of the
+    // table the statement changes, and the view columns an INSERT or UPDATE names (all of them: an INSERT
+    // without a column list), set before dmlTable so the changed table can be chosen.
+    std::shared_ptr<UpdatableView> dmlJoin;
+    int dmlJoinTarget = -1;
+    std::vector<const sql::Identifier*> dmlChangedColumns;
+    bool dmlChangesAllColumns = false;
     // A statement composed from a MERGE or multitable INSERT: its source rows, and for the DELETE of a MERGE the
     // temporary table holding the row numbers of the rows its UPDATE changed, the only rows it may delete.
     const ComposedSource* composed = nullptr;
@@ -275,8 +283,10 @@ public:
     void insert(const sql::InsertStmt& s, BoundStatement& out);
     void update(const sql::UpdateStmt& s, BoundStatement& out);
     void remove(const sql::DeleteStmt& s, BoundStatement& out);
+    // `lockWhere`, when given, selects the rows to lock in place of `where` (which may read what `head` defines).
     void finishDml(const TableInfo& t, const Source& target, const std::string& head, const std::string& where,
-        const std::optional<sql::Identifier>& alias, const std::optional<sql::Returning>& ret, BoundStatement& out);
+        const std::optional<sql::Identifier>& alias, const std::optional<sql::Returning>& ret, BoundStatement& out,
+        const std::optional<std::string>& lockWhere = std::nullopt);
     // The target of a DML statement (or LOCK TABLE), noting `access` to it (and SELECT when the statement reads
     // its rows).
     TableInfo dmlTable(const sql::ObjectName& name, AccessKind access = AccessKind::Select, bool reads = false);
@@ -287,6 +297,24 @@ public:
     // Gives the virtual columns of a table's source their expressions (binder_virtual.cpp).
     void bindVirtualColumns(Source& src);
     std::string viewCondition(const std::string& sqlAlias);
+    TableInfo joinViewTable(const ObjectRef& ref, std::shared_ptr<UpdatableView> view, int offset);
+    // The view's join around the changed table's row under `sqlAlias`: the other tables' FROM items and the
+    // join's conditions, bound level by level (the view's query and those of the views it selects from), each
+    // over sources of its FROM items.
+    struct JoinAround {
+        std::vector<Scope> scopes; // per query level
+        std::vector<Source> tables; // per base table
+        std::string others; // the FROM items of the other tables that are no outer join's null-supplied side
+        std::string conditions; // the conditions that filter the view's rows
+        std::vector<std::string> groupFrom, groupConditions; // per outer join: its null-supplied tables and ON
+    };
+    JoinAround joinAround(const std::string& sqlAlias);
+    // What a column of a view's query level reads, within the join around the row.
+    BExpr joinedValue(const UpdatableView::Column& c, JoinAround& j);
+    void bindJoinedColumns(Source& src, const std::string& sqlAlias);
+    std::string joinViewCondition(const std::string& sqlAlias);
+    // ORA-03001 for RETURNING a column the changed table does not hold.
+    void refuseJoinedReturning(const sql::Returning& r);
     std::string storeValue(const TableInfo& t, const ColumnInfo& c, const BExpr& value, bool isUpdate, int offset);
     void checkGeneratedInsert(const ColumnInfo& c, bool isDefault, int offset);
     void returning(const sql::Returning& r, Scope& scope, BoundStatement& out);
@@ -294,6 +322,8 @@ public:
 };
 
 std::string qualifiedName(const std::vector<sql::Identifier>& parts);
+// A table as a source of a DML statement or of the join around it: its columns under `sqlAlias` (bare when empty).
+Source targetSource(const TableInfo& t, const std::optional<sql::Identifier>& alias, const std::string& sqlAlias);
 bool isLob(const types::ExprType& t);
 // The texts of ORA-00932: two values that cannot be compared, a value that is not of the type expected.
 std::string notComparable(const types::ExprType& a, const types::ExprType& b);

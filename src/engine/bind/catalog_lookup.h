@@ -47,6 +47,9 @@ struct ColumnInfo {
     bool identityAlways = false; // GENERATED ALWAYS AS IDENTITY: no value may be given (ORA-32795, ORA-32796)
     bool defaultOnNull = false; // an INSERT's NULL takes the DEFAULT
     bool virtualColumn = false; // AS (expr): defaultText is the expression, read in place of the column
+    // A column of a view changed through its key-preserved table that comes from another table of the join or is
+    // an expression: read through the view's join, never written.
+    bool joinedColumn = false;
 };
 
 struct TableInfo {
@@ -93,6 +96,14 @@ public:
 
     // The view behind a reference of kind View.
     virtual std::optional<ViewInfo> view(const ObjectRef& ref) const = 0;
+
+    // The unique keys of a table (its primary key, unique constraints and unique indexes), each as its column
+    // names: what makes a table of a join view key-preserved.
+    virtual std::vector<std::vector<std::string>> uniqueKeys(const ObjectRef& table) const
+    {
+        (void)table;
+        return {};
+    }
 
     // Whether a user (schema) of that name exists: decides between ORA-00942 and ORA-01918-like messages and lets
     // "schema.object" be told apart from "table.column" where the grammar is ambiguous.

@@ -732,6 +732,30 @@ std::optional<bind::ViewInfo> Lookup::view(const bind::ObjectRef& ref) const
     return v;
 }
 
+std::vector<std::vector<std::string>> Lookup::uniqueKeys(const bind::ObjectRef& table) const
+{
+    // Primary keys and unique constraints (CDEF$ TYPE# 2 and 3), then unique indexes (IND$.PROPERTY bit 1).
+    Stmt s(cat_.db(), R"(SELECT 'C' || cc."CON#", c."NAME" FROM "CDEF$" d JOIN "CCOL$" cc ON cc."CON#" = d."CON#"
+        JOIN "COL$" c ON c."OBJ#" = cc."OBJ#" AND c."COL#" = cc."COL#"
+        WHERE d."OBJ#" = ?1 AND d."TYPE#" IN (2, 3)
+        UNION ALL
+        SELECT 'I' || i."OBJ#", c."NAME" FROM "IND$" i JOIN "ICOL$" ic ON ic."OBJ#" = i."OBJ#"
+        JOIN "COL$" c ON c."OBJ#" = ic."BO#" AND c."COL#" = ic."COL#"
+        WHERE i."BO#" = ?1 AND (i."PROPERTY" & 1) = 1
+        ORDER BY 1)");
+    s.bind(1, table.objectId);
+    std::vector<std::vector<std::string>> keys;
+    std::string current;
+    while (s.step()) {
+        if (keys.empty() || s.text(0) != current) {
+            current = s.text(0);
+            keys.emplace_back();
+        }
+        keys.back().push_back(s.text(1));
+    }
+    return keys;
+}
+
 bool Lookup::schemaExists(std::string_view name) const
 {
     auto u = cat_.user(name);

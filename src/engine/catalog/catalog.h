@@ -167,6 +167,7 @@ public:
         std::string_view owner, std::string_view name, std::string_view currentSchema) const override;
     std::optional<bind::TableInfo> table(const bind::ObjectRef& ref) const override;
     std::optional<bind::ViewInfo> view(const bind::ObjectRef& ref) const override;
+    std::vector<std::vector<std::string>> uniqueKeys(const bind::ObjectRef& table) const override;
     bool schemaExists(std::string_view name) const override;
 
     // Resolves without following a final synonym when it points nowhere: for DROP SYNONYM and friends.

@@ -50,10 +50,12 @@ FixedFamily dictionaryFamily()
     addJobViews(f.objects);
     f.objects.push_back(dictionaryView("DICTIONARY"));
     f.objects.push_back(dictionaryView("DICT"));
+    detail::addUpdatableColumns(f.objects);
     f.setup = [](sqlite3* conn, SessionState& s) {
         sqlite3_create_function(conn, "ORA_DICT_SCHEMA_ID", 0, SQLITE_UTF8, &s, schemaId, nullptr, nullptr);
         sqlite3_create_function(conn, "ORA_DICT_ACCESS", 0, SQLITE_UTF8, &s, dictionaryAccess, nullptr, nullptr);
         registerJobRuns(conn, s);
+        detail::registerUpdatableColumns(conn, s);
     };
     return f;
 }

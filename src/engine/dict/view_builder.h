@@ -80,5 +80,8 @@ void addSchemaViews(std::vector<FixedObject>& out);
 void addCodeViews(std::vector<FixedObject>& out);
 void addTypeViews(std::vector<FixedObject>& out);
 void addSpaceViews(std::vector<FixedObject>& out);
+// ALL_UPDATABLE_COLUMNS and its function ORA_UPDATABLE_COLUMN (updatable_columns.cpp).
+void addUpdatableColumns(std::vector<FixedObject>& out);
+void registerUpdatableColumns(sqlite3* conn, SessionState& s);
 
 } // namespace engine::dict::detail

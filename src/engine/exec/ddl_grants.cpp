@@ -7,6 +7,7 @@
 #include "engine/priv/privilege_map.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
+#include "engine/sql/identifier_limit.h"
 #include "engine/storage/sqlite.h"
 
 #include <algorithm>
@@ -467,7 +468,7 @@ void createRole(DdlContext& ctx, const sql::CreateRoleStmt& st)
     if (cat.user(st.role.name))
         throw oraError(1921, "role name '" + st.role.name + "' conflicts with another user or role name",
             st.role.offset);
-    if (st.role.name.size() > 30)
+    if (st.role.name.size() > static_cast<size_t>(sql::identifierLimit()))
         throw oraError(972, "identifier is too long", st.role.offset);
     const int64_t id = cat.nextNumber("NEXT_USER#");
     Stmt add(s.conn, R"(INSERT INTO "USER$" ("USER#", "NAME", "TYPE#", "PASSWORD", "SPARE4", "CTIME", "PTIME",

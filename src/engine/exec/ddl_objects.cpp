@@ -7,6 +7,7 @@
 #include "engine/priv/privileges.h"
 #include "engine/session/connection.h"
 #include "engine/session/session_state.h"
+#include "engine/sql/identifier_limit.h"
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -29,7 +30,7 @@ namespace {
 
 void checkFreeName(DdlContext& ctx, int64_t ownerId, const sql::Identifier& name, int nameSpace)
 {
-    if (name.name.size() > 30)
+    if (name.name.size() > static_cast<size_t>(sql::identifierLimit()))
         throw oraError(972, "identifier is too long", name.offset);
     if (catalog::Catalog(ctx.s.conn).object(ownerId, name.name, nameSpace))
         throw oraError(955, "name is already used by an existing object", name.offset);

@@ -6,6 +6,7 @@
 #include "engine/plsql/unit_store.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
+#include "engine/sql/identifier_limit.h"
 #include "engine/sql/lexer.h"
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
@@ -19,7 +20,7 @@ namespace engine::exec {
 
 bool plainIdentifier(const std::string& name)
 {
-    if (name.empty() || name.size() > 30 || !std::isalpha(static_cast<unsigned char>(name[0])))
+    if (name.empty() || name.size() > static_cast<size_t>(sql::identifierLimit()) || !std::isalpha(static_cast<unsigned char>(name[0])))
         return false;
     for (char ch : name)
         if (!(std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) || ch == '_'

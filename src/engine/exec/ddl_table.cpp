@@ -6,6 +6,7 @@
 #include "engine/plsql/trigger_ddl.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
+#include "engine/sql/identifier_limit.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 
@@ -71,7 +72,7 @@ std::vector<int> columnNumbers(const std::vector<ColumnRow>& cols, const std::ve
 
 void checkNewName(DdlContext& ctx, int64_t ownerId, const sql::Identifier& name)
 {
-    if (name.name.size() > 30)
+    if (name.name.size() > static_cast<size_t>(sql::identifierLimit()))
         throw oraError(972, "identifier is too long", name.offset);
     if (catalog::Catalog(ctx.s.conn).object(ownerId, name.name, 1))
         throw oraError(955, "name is already used by an existing object", name.offset);

@@ -2,6 +2,7 @@
 #include "engine/catalog/passwords.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/session/session_state.h"
+#include "engine/sql/identifier_limit.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 
@@ -57,7 +58,7 @@ void createUser(DdlContext& ctx, const sql::CreateUserStmt& st)
             1920, "user name '" + st.user.name + "' conflicts with another user or role name", st.user.offset);
     if (!st.options.password && !st.options.identifiedExternally)
         throw oraError(1938, "IDENTIFIED BY must be specified for CREATE USER", st.offset);
-    if (st.user.name.size() > 30)
+    if (st.user.name.size() > static_cast<size_t>(sql::identifierLimit()))
         throw oraError(972, "identifier is too long", st.user.offset);
     int64_t id = cat.nextNumber("NEXT_USER#");
     Stmt s(ctx.s.conn, R"(INSERT INTO "USER$" ("USER#", "NAME", "TYPE#", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE",

@@ -379,6 +379,11 @@ std::optional<bind::ViewInfo> SessionLookup::view(const bind::ObjectRef& ref) co
     return local_.view(ref);
 }
 
+std::vector<std::vector<std::string>> SessionLookup::uniqueKeys(const bind::ObjectRef& table) const
+{
+    return local_.uniqueKeys(table);
+}
+
 bool SessionLookup::schemaExists(std::string_view name) const
 {
     return local_.schemaExists(name);

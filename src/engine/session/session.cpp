@@ -11,6 +11,7 @@
 #include "engine/plsql/native.h"
 #include "engine/session/session_state.h"
 #include "engine/session/transaction.h"
+#include "engine/sql/identifier_limit.h"
 #include "engine/storage/database_state.h"
 #include "engine/sysview/calls.h"
 #include "engine/sysview/version.h"
@@ -68,6 +69,8 @@ Session::~Session()
 ExecResult Session::execute(std::string_view sql, std::vector<Bind>& binds)
 {
     SessionState& s = *state_;
+    // Names are as long as the database's release allows, in every statement and unit the call reads.
+    const sql::IdentifierLimitScope names(sql::identifierLimitOf(sysview::instanceVersion(*s.db)));
     return sysview::runCall(s, [&] {
         session::endLostTransaction(s);
         int64_t undoRows = sysview::pendingUndoRows(s);

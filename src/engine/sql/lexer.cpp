@@ -1,6 +1,7 @@
 // Oracle SQL tokenizer. One pass over the bytes, no regular expressions; a lexical error ends the token list
 // with an Error token so that the parser reports it only when its grammar reaches that point, as Oracle does.
 #include "engine/sql/lexer.h"
+#include "engine/sql/identifier_limit.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@ namespace engine::sql {
 
 namespace {
 
-constexpr int MaxIdentifierBytes = 30;
 constexpr size_t MaxLiteralBytes = 4000;
 
 // Oracle's reserved words (V$RESERVED_WORDS with RESERVED = 'Y'), sorted for binary search.
@@ -116,6 +116,8 @@ private:
     std::string_view s;
     size_t pos = 0;
     LexResult result;
+    // The longest name in bytes, after folding: the release the statement runs on decides (identifier_limit.h).
+    const size_t maxName = static_cast<size_t>(identifierLimit());
 
     unsigned char at(size_t i) const { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; }
 
@@ -215,7 +217,7 @@ private:
                     return;
                 }
                 std::string name = foldUpper(raw);
-                if (raw.size() > MaxIdentifierBytes || name.size() > MaxIdentifierBytes) {
+                if (raw.size() > maxName || name.size() > maxName) {
                     fail(972, start);
                     return;
                 }
@@ -232,7 +234,7 @@ private:
                     fail(1741, pos + 1);
                     return;
                 }
-                if (close - (pos + 2) > MaxIdentifierBytes) {
+                if (close - (pos + 2) > maxName) {
                     fail(972, start);
                     return;
                 }
@@ -324,7 +326,7 @@ private:
         }
         std::string text = foldUpper(raw);
         // the limit holds for the name as stored, after folding (a few letters change length when folded)
-        if (raw.size() > MaxIdentifierBytes || text.size() > MaxIdentifierBytes) {
+        if (raw.size() > maxName || text.size() > maxName) {
             fail(972, start);
             return;
         }
@@ -441,7 +443,7 @@ private:
             fail(1741, start);
             return;
         }
-        if (close - start - 1 > MaxIdentifierBytes) {
+        if (close - start - 1 > maxName) {
             fail(972, start);
             return;
         }
