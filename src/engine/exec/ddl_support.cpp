@@ -6,6 +6,7 @@
 #include "engine/plsql/unit_store.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/sql/lexer.h"
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
@@ -423,6 +424,8 @@ void addConstraint(
         auto ref = lookup.resolve(rn.schema ? rn.schema->name : "", rn.name.name, table.owner);
         if (!ref || ref->kind != bind::ObjectKind::Table)
             throw oraError(942, "table or view does not exist", rn.name.offset);
+        if (session::temporaryDuration(ctx.s.conn, table.id) || session::temporaryDuration(ctx.s.conn, ref->objectId))
+            throw oraError(14455, "attempt to create referential integrity constraint on temporary table", d.offset);
         auto parentCols = cat.columns(ref->objectId);
         std::vector<int> refNos;
         for (const sql::Identifier& id : d.refColumns)

@@ -25,6 +25,7 @@
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/stored_units.h"
 #include "engine/session/session_state.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/session/transaction.h"
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
@@ -164,17 +165,20 @@ public:
     bool setAside(SessionState& s, const std::string& table)
     {
         std::vector<std::pair<std::string, std::string>> found;
+        // A temporary table's rows, and the indexes to set aside, are the session's own in its temp schema.
+        const std::string schema = session::schemaOfPhysical(s, table);
         {
             storage::Stmt q(s.conn,
-                "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"
-                " AND sql LIKE 'CREATE UNIQUE INDEX%'");
+                "SELECT name, sql FROM " + schema
+                    + ".sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"
+                      " AND sql LIKE 'CREATE UNIQUE INDEX%'");
             q.bind(1, table);
             while (q.step())
-                found.emplace_back(q.text(0), q.text(1));
+                found.emplace_back(q.text(0), session::indexSqlIn(q.text(1), schema.c_str()));
         }
         for (auto& index : found) {
             try {
-                storage::exec(s.conn, "DROP INDEX " + storage::quoteIdent(index.first));
+                storage::exec(s.conn, "DROP INDEX " + schema + "." + storage::quoteIdent(index.first));
             } catch (const Error&) {
                 return false;
             }
