@@ -55,6 +55,24 @@ TEST_F(TemporaryTableTest, SessionsKeepTheirOwnRowsWithoutLocks)
     EXPECT_EQ(rowsInFile(), 0);
 }
 
+// Rows of the same numbers in two sessions are different rows: an UPDATE or FOR UPDATE of one locks nothing the
+// other meets (a shared row lock would be ORA-00054 here).
+TEST_F(TemporaryTableTest, UpdatesAndForUpdateLockNothingOfOthers)
+{
+    auto a = logOn();
+    auto b = logOn();
+    a->execute("INSERT INTO gt VALUES (1, 'a')");
+    b->execute("INSERT INTO gt VALUES (1, 'b')");
+    a->commit();
+    b->commit();
+    a->execute("UPDATE gt SET v = 'a2' WHERE id = 1");
+    EXPECT_EQ(errorOf(*b, "SELECT v FROM gt WHERE id = 1 FOR UPDATE NOWAIT"), 0);
+    EXPECT_EQ(errorOf(*a, "SELECT v FROM gt WHERE id = 1 FOR UPDATE NOWAIT"), 0);
+    EXPECT_EQ(errorOf(*b, "DELETE FROM gt WHERE id = 1"), 0);
+    EXPECT_EQ(one(*a, "SELECT v FROM gt"), "a2");
+    EXPECT_EQ(one(*a, "SELECT v FROM gt WHERE id = 1 FOR UPDATE SKIP LOCKED"), "a2");
+}
+
 // A session's rows go with it: once it logged off, DDL may drop the table again (ORA-14452 before).
 TEST_F(TemporaryTableTest, RowsVanishWhenTheSessionEnds)
 {

@@ -86,7 +86,7 @@ void lockTable(SessionState& s, int64_t object, locks::TableMode mode, const loc
 
 void lockRows(SessionState& s, int64_t object, const std::vector<int64_t>& rows, const locks::WaitPolicy& policy)
 {
-    if (rows.empty())
+    if (rows.empty() || session::sessionOwnsRows(s, object))
         return;
     acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockRows(s.sid, object, rows, p); });
 }
@@ -547,6 +547,8 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
                     continue;
                 }
                 lockTable(s, t.table.objectId, locks::TableMode::RowExclusive, policy);
+                if (b.skipLocked && session::sessionOwnsRows(s, t.table.objectId))
+                    continue; // no other session can hold the session's own rows
                 if (b.skipLocked) // rows others hold are passed over, never waited for; the query leaves them out
                     s.db->locks.lockFreeRows(s.sid, t.table.objectId, targetRows(s, t, *entry, binds));
                 else

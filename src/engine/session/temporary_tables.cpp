@@ -148,14 +148,26 @@ void dropTemporaryShadow(SessionState& s, int64_t table)
 
 void noteTemporaryRows(SessionState& s, int64_t table)
 {
-    if (s.db->temporaryUse.bound(s.sid, table))
+    const bool bound = s.db->temporaryUse.bound(s.sid, table);
+    // An autonomous transaction (lockFloor set) shares the connection, and so the rows, with its caller.
+    if (bound && s.lockFloor == 0)
         return;
     std::optional<bool> sessionDuration;
     {
         std::lock_guard conn(s.connMutex);
         sessionDuration = temporaryDuration(s.conn, table);
     }
-    if (sessionDuration)
+    if (!sessionDuration)
+        return;
+    if (s.lockFloor > 0 && !*sessionDuration) {
+        // Oracle keeps an autonomous transaction's rows of a transaction-duration table apart from its caller's,
+        // and refuses them where the caller has rows there.
+        if (bound)
+            throw oraError(14450, "attempt to access a transactional temp table already in use");
+        throw oraError(3001, "unimplemented feature: rows of an ON COMMIT DELETE ROWS temporary table in an "
+                             "autonomous transaction");
+    }
+    if (!bound)
         s.db->temporaryUse.bind(s.sid, table, *sessionDuration);
 }
 

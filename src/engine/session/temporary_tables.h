@@ -23,6 +23,13 @@ std::optional<bool> temporaryDuration(sqlite3* db, int64_t table);
 // the table.
 void ensureTemporaryShadow(SessionState& s, int64_t table);
 
+// Whether the table is a temporary one this session has bound statements over: its rows are the session's own, so
+// they take no row locks (another session's rows of the same numbers are other rows).
+inline bool sessionOwnsRows(const SessionState& s, int64_t table)
+{
+    return !s.temporaryShadows.empty() && s.temporaryShadows.count(table) > 0;
+}
+
 // Drops the session's table of it: DDL of the definition is about to run, and its names must reach the shared one.
 void dropTemporaryShadow(SessionState& s, int64_t table);
 
