@@ -382,7 +382,7 @@ void dropTable(DdlContext& ctx, const sql::DropTableStmt& st)
         cat.removeObject(idx);
     for (const ConstraintRow& c : cat.constraints(table.id))
         cat.removeConstraint(c.id);
-    storage::exec(ctx.s.conn, "DROP TABLE " + quoteIdent(catalog::physicalTableName(table.id)));
+    storage::exec(ctx.s.conn, "DROP TABLE main." + quoteIdent(catalog::physicalTableName(table.id)));
     plsql::dropTableTriggers(ctx.s, table.id);
     invalidateDependents(ctx, table.id);
     dropIdentitySequence(ctx, table);
