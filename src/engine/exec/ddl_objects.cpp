@@ -90,6 +90,7 @@ void createIndex(DdlContext& ctx, const sql::CreateIndexStmt& st)
             throw oraError(1408, "such column list already indexed", st.offset);
     int64_t id = cat.addObject(owner.id, st.index.name.name, catalog::kTypeIndex);
     cat.addIndex(id, table.id, st.unique, nos);
+    markIndexTemporary(ctx, id, table.id);
     std::string sql = st.unique ? uniqueIndexSql(catalog::physicalIndexName(id), table.id, pieces, suffixes)
                                 : "CREATE INDEX " + quoteIdent(catalog::physicalIndexName(id)) + " ON "
             + quoteIdent(catalog::physicalTableName(table.id)) + " (" + list + ")";

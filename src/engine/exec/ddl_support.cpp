@@ -2,6 +2,7 @@
 #include "engine/exec/ddl_support.h"
 
 #include "engine/bind/binder.h"
+#include "engine/exec/ddl_temporary.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/unit_store.h"
 #include "engine/priv/privileges.h"
@@ -251,6 +252,7 @@ void createKeyIndex(DdlContext& ctx, const catalog::ObjectRow& table, Constraint
         throw oraError(955, "name is already used by an existing object");
     int64_t indexId = cat.addObject(table.ownerId, c.name, catalog::kTypeIndex);
     cat.addIndex(indexId, table.id, true, c.columns);
+    markIndexTemporary(ctx, indexId, table.id);
     auto cols = cat.columns(table.id);
     std::vector<std::string> names;
     for (int no : c.columns)

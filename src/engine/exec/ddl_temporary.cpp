@@ -24,6 +24,14 @@ void makeTemporary(DdlContext& ctx, int64_t table, bool sessionDuration)
     storage::exec(ctx.s.conn, session::temporaryGuardSql(table));
 }
 
+void markIndexTemporary(DdlContext& ctx, int64_t index, int64_t table)
+{
+    if (!session::temporaryDuration(ctx.s.conn, table))
+        return;
+    storage::Stmt obj(ctx.s.conn, R"(UPDATE "OBJ$" SET "FLAGS" = "FLAGS" | ?2 WHERE "OBJ#" = ?1)");
+    obj.bind(1, index).bind(2, static_cast<int64_t>(catalog::kFlagTemporary)).run();
+}
+
 bool prepareTemporaryDdl(DdlContext& ctx, int64_t table, TemporaryDdl use)
 {
     if (!session::temporaryDuration(ctx.s.conn, table))

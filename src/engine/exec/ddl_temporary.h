@@ -12,6 +12,9 @@ namespace engine::exec {
 // table against rows.
 void makeTemporary(DdlContext& ctx, int64_t table, bool sessionDuration);
 
+// An index of a temporary table is a temporary object too (ALL_OBJECTS.TEMPORARY).
+void markIndexTemporary(DdlContext& ctx, int64_t index, int64_t table);
+
 // Before DDL of a table: false for a permanent one. For a temporary one, refuses a change of its definition while
 // any session (this one included) holds rows of it, and drops this session's own (empty) table of it so the DDL
 // reaches the shared definition; TRUNCATE empties the session's rows.
