@@ -724,7 +724,9 @@ ExecResult lockTableStmt(SessionState& s, const sql::LockTableStmt& l)
         if (dict::findFixedObject(ref->objectId))
             throw oraError(1031, "insufficient privileges", n.name.offset);
         priv::checkLockTable(s, ref->objectId, n.name.offset);
-        ids.push_back(ref->objectId);
+        // LOCK TABLE has no effect on a temporary table: each session's rows are its own.
+        if (!session::temporaryDuration(s.conn, ref->objectId))
+            ids.push_back(ref->objectId);
     }
     int64_t lockMark = s.db->locks.mark(s.sid);
     try {
