@@ -73,6 +73,25 @@ TEST_F(TemporaryTableTest, UpdatesAndForUpdateLockNothingOfOthers)
     EXPECT_EQ(one(*a, "SELECT v FROM gt WHERE id = 1 FOR UPDATE SKIP LOCKED"), "a2");
 }
 
+// The session's table is made while a cursor of the session is still reading: the cursor reads on.
+TEST_F(TemporaryTableTest, TableMadeWhileACursorReads)
+{
+    auto a = logOn();
+    for (int i = 1; i <= 20; ++i)
+        a->execute("INSERT INTO perm VALUES (" + std::to_string(i) + ")");
+    a->commit();
+    auto b = logOn();
+    std::vector<engine::Bind> none;
+    engine::ExecResult r = b->execute("SELECT id FROM perm ORDER BY id", none);
+    ASSERT_TRUE(r.cursor && r.cursor->next());
+    b->execute("INSERT INTO gt VALUES (1, 'x')");
+    int fetched = 1;
+    while (r.cursor->next())
+        ++fetched;
+    EXPECT_EQ(fetched, 20);
+    EXPECT_EQ(one(*b, "SELECT v FROM gt"), "x");
+}
+
 // A session's rows go with it: once it logged off, DDL may drop the table again (ORA-14452 before).
 TEST_F(TemporaryTableTest, RowsVanishWhenTheSessionEnds)
 {
