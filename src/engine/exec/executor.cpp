@@ -264,6 +264,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
 ExecResult runDml(SessionState& s, CachedStatement& entry, std::vector<Bind>& binds)
 {
     const bind::BoundStatement& b = *entry.bound;
+    session::checkAutonomousAccess(s, b.dependsOn);
     if (b.compound)
         return runCompound(s, b, binds);
     if (!b.dmlTarget || !mayFireTriggers(s, b.dmlTarget->table.objectId))
@@ -530,6 +531,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
 ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std::vector<Bind>& binds)
 {
     const bind::BoundStatement& b = *entry->bound;
+    session::checkAutonomousAccess(s, b.dependsOn);
     priv::checkAccess(s, b);
     ExecResult r;
     r.kind = StatementKind::Select;

@@ -171,6 +171,23 @@ void noteTemporaryRows(SessionState& s, int64_t table)
         s.db->temporaryUse.bind(s.sid, table, *sessionDuration);
 }
 
+void checkAutonomousAccess(SessionState& s, const std::vector<int64_t>& objects)
+{
+    if (s.lockFloor == 0 || s.temporaryShadows.empty())
+        return;
+    for (int64_t table : objects) {
+        if (!sessionOwnsRows(s, table) || !s.db->temporaryUse.bound(s.sid, table))
+            continue;
+        std::optional<bool> sessionDuration;
+        {
+            std::lock_guard conn(s.connMutex);
+            sessionDuration = temporaryDuration(s.conn, table);
+        }
+        if (sessionDuration && !*sessionDuration)
+            throw oraError(14450, "attempt to access a transactional temp table already in use");
+    }
+}
+
 void endTemporaryTransaction(SessionState& s)
 {
     // An autonomous transaction's end leaves its caller's rows as they are.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine::session {
 
@@ -35,6 +36,10 @@ void dropTemporaryShadow(SessionState& s, int64_t table);
 
 // A statement wrote rows of the table: the session is bound to it (storage/temporary_use.h).
 void noteTemporaryRows(SessionState& s, int64_t table);
+
+// Inside an autonomous transaction: a statement over a transaction-duration table whose rows the caller holds is
+// ORA-14450, as Oracle keeps the two transactions' rows apart.
+void checkAutonomousAccess(SessionState& s, const std::vector<int64_t>& objects);
 
 // The transaction ended: the rows of tables ON COMMIT DELETE ROWS go, and with them the session's bindings.
 void endTemporaryTransaction(SessionState& s);
