@@ -248,6 +248,8 @@ std::vector<SelectedAs> selectedAs(const sql::Query& q, size_t count)
 
 void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
 {
+    if (st.globalTemporary)
+        checkTemporaryDefinition(st);
     catalog::UserRow owner = ownerOf(ctx, st.name);
     checkNewName(ctx, owner.id, st.name.name);
     catalog::Catalog cat(ctx.s.conn);

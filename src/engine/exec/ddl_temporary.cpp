@@ -10,6 +10,13 @@
 
 namespace engine::exec {
 
+void checkTemporaryDefinition(const sql::CreateTableStmt& st)
+{
+    for (const sql::ColumnDef& c : st.columns)
+        if (c.virtualExpr)
+            throw oraError(54010, "expression column is not supported for a temporary table", c.offset);
+}
+
 void makeTemporary(DdlContext& ctx, int64_t table, bool sessionDuration)
 {
     storage::Stmt obj(ctx.s.conn, R"(UPDATE "OBJ$" SET "FLAGS" = "FLAGS" | ?2 WHERE "OBJ#" = ?1)");

@@ -8,6 +8,10 @@
 
 namespace engine::exec {
 
+// What Oracle does not take in a temporary table's definition: declared virtual columns (ORA-54010). INDEX
+// organization is refused by the parser for every table.
+void checkTemporaryDefinition(const sql::CreateTableStmt& st);
+
 // Marks a table just created as a global temporary table (OBJ$.FLAGS, TAB$.PROPERTY) and guards its shared
 // table against rows.
 void makeTemporary(DdlContext& ctx, int64_t table, bool sessionDuration);
