@@ -4,6 +4,7 @@
 #include "engine/types/oratype_datetime.h"
 
 #include "engine/dict/fixed.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/storage/sqlite.h"
 
 #include <cstdio>
@@ -700,6 +701,9 @@ std::optional<bind::TableInfo> Lookup::table(const bind::ObjectRef& ref) const
     auto cols = cat_.columns(ref.objectId);
     if (cols.empty())
         return std::nullopt;
+    // A global temporary table's rows are the session's own, in its connection's temp schema.
+    if (session && session->conn == cat_.db() && session::temporaryDuration(cat_.db(), ref.objectId))
+        session::ensureTemporaryShadow(*session, ref.objectId);
     bind::TableInfo t;
     t.object = ref;
     t.physicalName = physicalTableName(ref.objectId);

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+
 namespace engine::catalog {
 
 // Oracle's OBJ$.TYPE# codes.
@@ -26,7 +28,12 @@ enum ObjectType : int {
 enum ObjectStatus : int { kStatusValid = 1, kStatusInvalid = 5 };
 
 // Bits of OBJ$.FLAGS: a procedure, function or package of AUTHID CURRENT_USER (ALL_PROCEDURES.AUTHID).
-enum ObjectFlag : int { kFlagInvokerRights = 8 };
+// A global temporary table has Oracle's temporary bit (2, ALL_OBJECTS.TEMPORARY) and, ON COMMIT PRESERVE ROWS,
+// the engine's copy of TAB$.PROPERTY's session-duration bit, so the views read both from OBJ$ alone.
+enum ObjectFlag : int { kFlagTemporary = 2, kFlagInvokerRights = 8, kFlagSessionDuration = 8388608 };
+// TAB$.PROPERTY bits of a global temporary table, as Oracle keeps them.
+inline constexpr int64_t kTabPropertyTemporary = 4194304;
+inline constexpr int64_t kTabPropertySessionDuration = 8388608;
 
 // Oracle's CDEF$.TYPE# codes; the dictionary's CONSTRAINT_TYPE letter is constraintLetter().
 enum ConstraintType : int { kConCheck = 1, kConPrimary = 2, kConUnique = 3, kConForeign = 4, kConNotNull = 7 };

@@ -13,22 +13,28 @@ void addTables(std::vector<FixedObject>& out)
 {
     const auto N = num();
     ViewTrio v;
+    // A global temporary table (OBJ$.FLAGS, catalog/schema.h): no tablespace of its own, no redo.
+    const std::string temporary = "(o.\"FLAGS\" & 2) <> 0";
     v.suffix = "TABLES";
     v.cols = { { "OWNER!", vc(128), "u.\"NAME\"" }, { "TABLE_NAME!", vc(128), "o.\"NAME\"" },
-        { "TABLESPACE_NAME", vc(30), "ifnull(u.\"DEFAULT_TABLESPACE\", 'USERS')" }, { "CLUSTER_NAME", vc(128), "" },
+        { "TABLESPACE_NAME", vc(30), "CASE WHEN " + temporary + " THEN NULL ELSE ifnull(u.\"DEFAULT_TABLESPACE\", 'USERS') END" },
+        { "CLUSTER_NAME", vc(128), "" },
         { "IOT_NAME", vc(128), "" }, { "STATUS", vc(8), "'VALID'" }, { "PCT_FREE", N, "10" }, { "PCT_USED", N, "" },
         { "INI_TRANS", N, "1" }, { "MAX_TRANS", N, "255" }, { "INITIAL_EXTENT", N, "65536" },
         { "NEXT_EXTENT", N, "1048576" }, { "MIN_EXTENTS", N, "1" }, { "MAX_EXTENTS", N, "2147483645" },
-        { "PCT_INCREASE", N, "" }, { "FREELISTS", N, "" }, { "FREELIST_GROUPS", N, "" }, { "LOGGING", vc(3), "'YES'" },
+        { "PCT_INCREASE", N, "" }, { "FREELISTS", N, "" }, { "FREELIST_GROUPS", N, "" }, { "LOGGING", vc(3), "CASE WHEN " + temporary + " THEN 'NO' ELSE 'YES' END" },
         { "BACKED_UP", vc(1), "'N'" }, { "NUM_ROWS", N, "" }, { "BLOCKS", N, "" }, { "EMPTY_BLOCKS", N, "" },
         { "AVG_SPACE", N, "" }, { "CHAIN_CNT", N, "" }, { "AVG_ROW_LEN", N, "" },
         { "AVG_SPACE_FREELIST_BLOCKS", N, "" }, { "NUM_FREELIST_BLOCKS", N, "" }, { "DEGREE", vc(10), "'         1'" },
         { "INSTANCES", vc(10), "'         1'" }, { "CACHE", vc(5), "'    N'" }, { "TABLE_LOCK", vc(8), "'ENABLED'" },
         { "SAMPLE_SIZE", N, "" }, { "LAST_ANALYZED", date(), "" }, { "PARTITIONED", vc(3), "'NO'" },
-        { "IOT_TYPE", vc(12), "" }, { "TEMPORARY", vc(1), "'N'" }, { "SECONDARY", vc(1), "'N'" },
-        { "NESTED", vc(3), "'NO'" }, { "BUFFER_POOL", vc(7), "'DEFAULT'" }, { "FLASH_CACHE", vc(7), "'DEFAULT'" },
+        { "IOT_TYPE", vc(12), "" }, { "TEMPORARY", vc(1), "CASE WHEN " + temporary + " THEN 'Y' ELSE 'N' END" },
+        { "SECONDARY", vc(1), "'N'" }, { "NESTED", vc(3), "'NO'" }, { "BUFFER_POOL", vc(7), "'DEFAULT'" }, { "FLASH_CACHE", vc(7), "'DEFAULT'" },
         { "CELL_FLASH_CACHE", vc(7), "'DEFAULT'" }, { "ROW_MOVEMENT", vc(8), "'DISABLED'" },
-        { "GLOBAL_STATS", vc(3), "'NO'" }, { "USER_STATS", vc(3), "'NO'" }, { "DURATION", vc(15), "" },
+        { "GLOBAL_STATS", vc(3), "'NO'" }, { "USER_STATS", vc(3), "'NO'" },
+        { "DURATION", vc(15),
+            "CASE WHEN " + temporary + " THEN CASE WHEN (o.\"FLAGS\" & 8388608) <> 0 THEN 'SYS$SESSION' ELSE "
+            "'SYS$TRANSACTION' END END" },
         { "SKIP_CORRUPT", vc(8), "'DISABLED'" }, { "MONITORING", vc(3), "'YES'" }, { "CLUSTER_OWNER", vc(128), "" },
         { "DEPENDENCIES", vc(8), "'DISABLED'" }, { "COMPRESSION", vc(8), "'DISABLED'" }, { "COMPRESS_FOR", vc(30), "" },
         { "DROPPED", vc(3), "'NO'" }, { "READ_ONLY", vc(3), "'NO'" }, { "SEGMENT_CREATED", vc(3), "'YES'" },
@@ -184,7 +190,7 @@ std::vector<Col> objectCols(const std::string& o, const std::string& owner, bool
         { "LAST_DDL_TIME!", date(), when(o + ".\"MTIME\"", "'2019-04-17 00:00:00'") },
         { "TIMESTAMP", vc(19), when(timestampText(o + ".\"STIME\""), "'2019-04-17:00:00:00'") },
         { "STATUS", vc(7), when("CASE " + o + ".\"STATUS\" WHEN 1 THEN 'VALID' ELSE 'INVALID' END", "'VALID'") },
-        { "TEMPORARY", vc(1), "'N'" },
+        { "TEMPORARY", vc(1), when("CASE WHEN (" + o + ".\"FLAGS\" & 2) <> 0 THEN 'Y' ELSE 'N' END", "'N'") },
         { "GENERATED", vc(1),
             when("CASE WHEN " + type + " = 1 AND " + o + ".\"NAME\" GLOB 'SYS_C[0-9]*' THEN 'Y' ELSE 'N' END", "'N'") },
         { "SECONDARY", vc(1), "'N'" }, { "NAMESPACE", N, when(o + ".\"NAMESPACE\"", "1") },

@@ -26,6 +26,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
             runDdl(ctx, stmt, r);
             w.commitSqlite();
         } catch (...) {
+            s.temporaryDdlTarget = 0;
             w.rollbackSqlite();
             s.undo->setCapturing(true);
             s.checksOff = false;
@@ -34,6 +35,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
             s.db->privilegeGeneration++;
             throw;
         }
+        s.temporaryDdlTarget = 0;
         s.undo->setCapturing(true);
         s.checksOff = false;
     }
@@ -49,6 +51,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
 
 #include "engine/catalog/catalog.h"
 #include "engine/exec/ddl_support.h"
+#include "engine/exec/ddl_temporary.h"
 #include "engine/exec/ddl_types.h"
 #include "engine/link/links.h"
 #include "engine/plsql/stored_units.h"
@@ -72,7 +75,7 @@ catalog::UserRow ownerOf(DdlContext& ctx, const sql::ObjectName& name)
     return *u;
 }
 
-catalog::ObjectRow tableForDdl(DdlContext& ctx, const sql::ObjectName& name, bool allowView)
+catalog::ObjectRow tableForDdl(DdlContext& ctx, const sql::ObjectName& name, bool allowView, TemporaryDdl use)
 {
     if (name.dblink)
         throw oraError(2021, "DDL operations are not allowed on a remote database", name.dblink->offset);
@@ -83,6 +86,9 @@ catalog::ObjectRow tableForDdl(DdlContext& ctx, const sql::ObjectName& name, boo
         throw oraError(942, "table or view does not exist", name.name.offset);
     catalog::ObjectRow obj = *found;
     if (type == catalog::kTypeTable) {
+        // A session's TRUNCATE of a temporary table empties its own rows only: nothing of others' to wait for.
+        if (prepareTemporaryDdl(ctx, obj.id, use) && use == TemporaryDdl::Truncate)
+            return obj;
         locks::WaitPolicy nowait;
         nowait.nowait = true;
         ctx.s.db->locks.lockTable(ctx.s.sid, obj.id, locks::TableMode::Exclusive, nowait);

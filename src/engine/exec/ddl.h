@@ -28,9 +28,15 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result);
 // ORA-01918 when the user does not exist.
 catalog::UserRow ownerOf(DdlContext& ctx, const sql::ObjectName& name);
 
+// What a DDL statement does to a global temporary table (exec/ddl_temporary.cpp): changes its indexes or drops it
+// (ORA-14452 while any session holds rows of it), alters it (ORA-14450 then), empties the session's rows
+// (TRUNCATE, which locks nothing), or leaves its rows alone.
+enum class TemporaryDdl { Index, Alter, Truncate, Other };
+
 // The table a DDL acts on (ORA-00942 when there is none), locked exclusively without waiting (ORA-00054 when
 // another session has uncommitted changes in it).
-catalog::ObjectRow tableForDdl(DdlContext& ctx, const sql::ObjectName& name, bool allowView = false);
+catalog::ObjectRow tableForDdl(
+    DdlContext& ctx, const sql::ObjectName& name, bool allowView = false, TemporaryDdl use = TemporaryDdl::Index);
 
 // Rebuilds the triggers that enforce the table's NOT NULL, CHECK and FOREIGN KEY constraints and the actions of the
 // foreign keys that refer to it.

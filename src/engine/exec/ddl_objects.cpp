@@ -2,11 +2,13 @@
 #include "engine/bind/binder.h"
 #include "engine/exec/ddl_identity.h"
 #include "engine/exec/ddl_support.h"
+#include "engine/exec/ddl_temporary.h"
 #include "engine/exec/virtual_columns.h"
 #include "engine/priv/ddl_rights.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/connection.h"
 #include "engine/session/session_state.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/sql/identifier_limit.h"
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
@@ -89,6 +91,7 @@ void createIndex(DdlContext& ctx, const sql::CreateIndexStmt& st)
             throw oraError(1408, "such column list already indexed", st.offset);
     int64_t id = cat.addObject(owner.id, st.index.name.name, catalog::kTypeIndex);
     cat.addIndex(id, table.id, st.unique, nos);
+    markIndexTemporary(ctx, id, table.id);
     std::string sql = st.unique ? uniqueIndexSql(catalog::physicalIndexName(id), table.id, pieces, suffixes)
                                 : "CREATE INDEX " + quoteIdent(catalog::physicalIndexName(id)) + " ON "
             + quoteIdent(catalog::physicalTableName(table.id)) + " (" + list + ")";
@@ -125,6 +128,8 @@ void dropIndex(DdlContext& ctx, const sql::DropIndexStmt& st)
     bo.bind(1, idx.id);
     const int64_t tableId = bo.step() ? bo.int64(0) : 0;
     bo.reset();
+    if (tableId)
+        prepareTemporaryDdl(ctx, tableId, TemporaryDdl::Index);
     dropIndexObject(ctx, idx.id);
     if (tableId)
         dropUnusedIndexColumns(ctx, tableId);
@@ -137,6 +142,9 @@ void alterIndex(DdlContext& ctx, const sql::AlterIndexStmt& st)
         checkFreeName(ctx, idx.ownerId, *st.newName, 4);
         catalog::Catalog(ctx.s.conn).renameObject(idx.id, st.newName->name);
     } else if (st.action == sql::AlterIndexStmt::Action::Rebuild) {
+        if (auto table = catalog::Catalog(ctx.s.conn).tableOfIndex(idx.id);
+            table && session::temporaryDuration(ctx.s.conn, *table))
+            throw oraError(14456, "cannot rebuild index on a temporary table", st.index.name.offset);
         storage::exec(ctx.s.conn, "REINDEX " + quoteIdent(catalog::physicalIndexName(idx.id)));
     }
 }
@@ -572,7 +580,8 @@ void renameObject(DdlContext& ctx, const sql::RenameStmt& st)
         throw oraError(3001, "unimplemented feature: RENAME of this kind of object", st.from.offset);
     checkFreeName(ctx, ctx.s.schemaId, st.to, 1);
     if (obj->type == catalog::kTypeTable)
-        tableForDdl(ctx, sql::ObjectName { std::nullopt, st.from, std::nullopt, st.from.offset });
+        tableForDdl(ctx, sql::ObjectName { std::nullopt, st.from, std::nullopt, st.from.offset }, false,
+            TemporaryDdl::Other);
     cat.renameObject(obj->id, st.to.name);
     invalidateDependents(ctx, obj->id);
 }

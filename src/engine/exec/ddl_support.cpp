@@ -2,10 +2,12 @@
 #include "engine/exec/ddl_support.h"
 
 #include "engine/bind/binder.h"
+#include "engine/exec/ddl_temporary.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/unit_store.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/sql/identifier_limit.h"
 #include "engine/sql/lexer.h"
 #include "engine/sql/parser.h"
@@ -251,6 +253,7 @@ void createKeyIndex(DdlContext& ctx, const catalog::ObjectRow& table, Constraint
         throw oraError(955, "name is already used by an existing object");
     int64_t indexId = cat.addObject(table.ownerId, c.name, catalog::kTypeIndex);
     cat.addIndex(indexId, table.id, true, c.columns);
+    markIndexTemporary(ctx, indexId, table.id);
     auto cols = cat.columns(table.id);
     std::vector<std::string> names;
     for (int no : c.columns)
@@ -424,6 +427,8 @@ void addConstraint(
         auto ref = lookup.resolve(rn.schema ? rn.schema->name : "", rn.name.name, table.owner);
         if (!ref || ref->kind != bind::ObjectKind::Table)
             throw oraError(942, "table or view does not exist", rn.name.offset);
+        if (session::temporaryDuration(ctx.s.conn, table.id) || session::temporaryDuration(ctx.s.conn, ref->objectId))
+            throw oraError(14455, "attempt to create referential integrity constraint on temporary table", d.offset);
         auto parentCols = cat.columns(ref->objectId);
         std::vector<int> refNos;
         for (const sql::Identifier& id : d.refColumns)

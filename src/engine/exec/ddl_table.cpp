@@ -2,10 +2,12 @@
 #include "engine/bind/binder.h"
 #include "engine/exec/ddl_identity.h"
 #include "engine/exec/ddl_support.h"
+#include "engine/exec/ddl_temporary.h"
 #include "engine/exec/virtual_columns.h"
 #include "engine/plsql/trigger_ddl.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/sql/identifier_limit.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -248,7 +250,7 @@ std::vector<SelectedAs> selectedAs(const sql::Query& q, size_t count)
 void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
 {
     if (st.globalTemporary)
-        throw oraError(3001, "unimplemented feature: GLOBAL TEMPORARY tables", st.offset);
+        checkTemporaryDefinition(st);
     catalog::UserRow owner = ownerOf(ctx, st.name);
     checkNewName(ctx, owner.id, st.name.name);
     catalog::Catalog cat(ctx.s.conn);
@@ -323,6 +325,8 @@ void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
         ddl += ", " + quoteIdent(c.physicalName);
     }
     storage::exec(ctx.s.conn, ddl + ")");
+    if (st.globalTemporary)
+        makeTemporary(ctx, id, st.onCommitPreserveRows);
     auto table = *cat.objectById(id);
     bindVirtualColumns(ctx, table, st.columns);
     for (int no : keepNotNull) {
@@ -332,11 +336,15 @@ void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
         addConstraint(ctx, table, nn, { no });
     }
 
+    std::string insert;
     if (query) {
-        std::string insert = "INSERT INTO " + quoteIdent(catalog::physicalTableName(id)) + " (";
+        insert = "INSERT INTO " + quoteIdent(catalog::physicalTableName(id)) + " (";
         for (size_t i = 0; i < cols.size(); ++i)
             insert += (i ? ", " : "") + quoteIdent(cols[i].physicalName);
-        storage::exec(ctx.s.conn, insert + ") SELECT * FROM (" + query->sql + ")");
+        insert += ") SELECT * FROM (" + query->sql + ")";
+        // A temporary table's rows go to the session's own table, made from the finished definition.
+        if (!st.globalTemporary)
+            storage::exec(ctx.s.conn, insert);
     }
     for (size_t i = 0; i < st.columns.size(); ++i) {
         if (!query && needsImpliedNotNull(st.columns[i])) {
@@ -349,6 +357,8 @@ void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
     for (const sql::Constraint& c : st.constraints)
         addConstraint(ctx, table, c, columnNumbers(cat.columns(id), c.columns));
     finish(ctx, relatedTables(ctx, id));
+    if (query && st.globalTemporary)
+        fillTemporary(ctx, id, st.onCommitPreserveRows, insert);
 }
 
 void dropTable(DdlContext& ctx, const sql::DropTableStmt& st)
@@ -375,7 +385,7 @@ void dropTable(DdlContext& ctx, const sql::DropTableStmt& st)
         cat.removeObject(idx);
     for (const ConstraintRow& c : cat.constraints(table.id))
         cat.removeConstraint(c.id);
-    storage::exec(ctx.s.conn, "DROP TABLE " + quoteIdent(catalog::physicalTableName(table.id)));
+    storage::exec(ctx.s.conn, "DROP TABLE main." + quoteIdent(catalog::physicalTableName(table.id)));
     plsql::dropTableTriggers(ctx.s, table.id);
     invalidateDependents(ctx, table.id);
     dropIdentitySequence(ctx, table);
@@ -386,7 +396,9 @@ void dropTable(DdlContext& ctx, const sql::DropTableStmt& st)
 
 void truncateTable(DdlContext& ctx, const sql::TruncateStmt& st)
 {
-    catalog::ObjectRow table = tableForDdl(ctx, st.table);
+    catalog::ObjectRow table = tableForDdl(ctx, st.table, false, TemporaryDdl::Truncate);
+    if (session::temporaryDuration(ctx.s.conn, table.id))
+        return; // the session's own rows are gone (a temporary table is referenced by no foreign key)
     catalog::Catalog cat(ctx.s.conn);
     for (const ConstraintRow& c : cat.constraints(table.id))
         if (c.type == catalog::kConPrimary || c.type == catalog::kConUnique)
@@ -401,7 +413,7 @@ void truncateTable(DdlContext& ctx, const sql::TruncateStmt& st)
 
 void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
 {
-    catalog::ObjectRow table = tableForDdl(ctx, st.table);
+    catalog::ObjectRow table = tableForDdl(ctx, st.table, false, TemporaryDdl::Alter);
     catalog::Catalog cat(ctx.s.conn);
     std::string phys = quoteIdent(catalog::physicalTableName(table.id));
     std::set<int64_t> touched = relatedTables(ctx, table.id);

@@ -25,6 +25,7 @@
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/stored_units.h"
 #include "engine/session/session_state.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/session/transaction.h"
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
@@ -85,7 +86,7 @@ void lockTable(SessionState& s, int64_t object, locks::TableMode mode, const loc
 
 void lockRows(SessionState& s, int64_t object, const std::vector<int64_t>& rows, const locks::WaitPolicy& policy)
 {
-    if (rows.empty())
+    if (rows.empty() || session::sessionOwnsRows(s, object))
         return;
     acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockRows(s.sid, object, rows, p); });
 }
@@ -164,17 +165,20 @@ public:
     bool setAside(SessionState& s, const std::string& table)
     {
         std::vector<std::pair<std::string, std::string>> found;
+        // A temporary table's rows, and the indexes to set aside, are the session's own in its temp schema.
+        const std::string schema = session::schemaOfPhysical(s, table);
         {
             storage::Stmt q(s.conn,
-                "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"
-                " AND sql LIKE 'CREATE UNIQUE INDEX%'");
+                "SELECT name, sql FROM " + schema
+                    + ".sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL"
+                      " AND sql LIKE 'CREATE UNIQUE INDEX%'");
             q.bind(1, table);
             while (q.step())
-                found.emplace_back(q.text(0), q.text(1));
+                found.emplace_back(q.text(0), session::indexSqlIn(q.text(1), schema.c_str()));
         }
         for (auto& index : found) {
             try {
-                storage::exec(s.conn, "DROP INDEX " + storage::quoteIdent(index.first));
+                storage::exec(s.conn, "DROP INDEX " + schema + "." + storage::quoteIdent(index.first));
             } catch (const Error&) {
                 return false;
             }
@@ -260,6 +264,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
 ExecResult runDml(SessionState& s, CachedStatement& entry, std::vector<Bind>& binds)
 {
     const bind::BoundStatement& b = *entry.bound;
+    session::checkAutonomousAccess(s, b.dependsOn);
     if (b.compound)
         return runCompound(s, b, binds);
     if (!b.dmlTarget || !mayFireTriggers(s, b.dmlTarget->table.objectId))
@@ -526,6 +531,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
 ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std::vector<Bind>& binds)
 {
     const bind::BoundStatement& b = *entry->bound;
+    session::checkAutonomousAccess(s, b.dependsOn);
     priv::checkAccess(s, b);
     ExecResult r;
     r.kind = StatementKind::Select;
@@ -543,6 +549,8 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
                     continue;
                 }
                 lockTable(s, t.table.objectId, locks::TableMode::RowExclusive, policy);
+                if (b.skipLocked && session::sessionOwnsRows(s, t.table.objectId))
+                    continue; // no other session can hold the session's own rows
                 if (b.skipLocked) // rows others hold are passed over, never waited for; the query leaves them out
                     s.db->locks.lockFreeRows(s.sid, t.table.objectId, targetRows(s, t, *entry, binds));
                 else
@@ -718,7 +726,9 @@ ExecResult lockTableStmt(SessionState& s, const sql::LockTableStmt& l)
         if (dict::findFixedObject(ref->objectId))
             throw oraError(1031, "insufficient privileges", n.name.offset);
         priv::checkLockTable(s, ref->objectId, n.name.offset);
-        ids.push_back(ref->objectId);
+        // LOCK TABLE has no effect on a temporary table: each session's rows are its own.
+        if (!session::temporaryDuration(s.conn, ref->objectId))
+            ids.push_back(ref->objectId);
     }
     int64_t lockMark = s.db->locks.mark(s.sid);
     try {

@@ -4,6 +4,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/exec/prepared_pool.h"
 #include "engine/session/session_state.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 #include "engine/undo/row_image.h"
@@ -327,7 +328,16 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
     ChangeConflict c;
     // Usually one table: a short list, not a map.
     std::vector<std::pair<int64_t, std::vector<const undo::Record*>>> byTable;
+    int64_t lastTemporary = 0;
     for (const undo::Record& r : s.undo->recordsSince(undoMark)) {
+        if (undo::isTemporaryRecord(r)) {
+            // The session's own rows of a temporary table: no other session can meet them, so no locks.
+            if (int64_t object = undo::objectOfRecord(r); object != lastTemporary) {
+                session::noteTemporaryRows(s, object);
+                lastTemporary = object;
+            }
+            continue;
+        }
         int64_t object = std::atoll(r.table.c_str() + 1);
         auto it = std::find_if(byTable.begin(), byTable.end(), [&](const auto& e) { return e.first == object; });
         if (it == byTable.end())

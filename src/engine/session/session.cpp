@@ -41,6 +41,8 @@ SessionState::~SessionState()
             if (db->pendingWriter == this)
                 db->pendingWriter = nullptr;
         }
+        // The session's rows of temporary tables go with its connection.
+        db->temporaryUse.releaseSession(sid);
         std::lock_guard lk(db->sessionsMutex);
         db->sessions.erase(this);
     }

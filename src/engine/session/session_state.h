@@ -78,6 +78,11 @@ struct SessionState {
     // and ROLLBACK leave its caller's locks held.
     int64_t lockFloor = 0;
     std::map<int64_t, int64_t> seqCurrval; // CURRVAL per sequence
+    // The global temporary tables whose rows this session keeps in its connection's temp schema, each with the
+    // definition its table there was made from (session/temporary_tables.h).
+    std::map<int64_t, std::string> temporaryShadows;
+    // The temporary table whose definition the running DDL changes: no table of it is made meanwhile.
+    int64_t temporaryDdlTarget = 0;
 
     // Server output (DBMS_OUTPUT's buffer).
     bool outputEnabled = false;

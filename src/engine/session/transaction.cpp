@@ -4,6 +4,7 @@
 #include "engine/exec/cursor.h"
 #include "engine/jobs/coordinator.h"
 #include "engine/link/links.h"
+#include "engine/session/temporary_tables.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 
@@ -134,6 +135,7 @@ void endTransaction(SessionState& s)
     s.savepoints.clear();
     s.inTransaction = false;
     jobs::transactionEnded(s);
+    endTemporaryTransaction(s);
 }
 
 // Applies the whole undo of the transaction and commits that.

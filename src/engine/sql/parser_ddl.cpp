@@ -211,7 +211,7 @@ StatementPtr Parser::parseCreate()
         }
         return s;
     }
-    static constexpr const char* Unsupported[] = { "DATABASE", "DIRECTORY", "TABLESPACE", "PROFILE", "CONTEXT",
+    static constexpr const char* Unsupported[] = { "DATABASE", "PRIVATE", "DIRECTORY", "TABLESPACE", "PROFILE", "CONTEXT",
         "MATERIALIZED", "CLUSTER", "LIBRARY", "JAVA", "DIMENSION", "OUTLINE", "SCHEMA", "OPERATOR", "INDEXTYPE",
         "ROLLBACK", "CONTROLFILE", "SPFILE", "PFILE", "EDITION" };
     for (const char* w : Unsupported) {

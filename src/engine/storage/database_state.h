@@ -4,6 +4,7 @@
 
 #include "engine/locks/lock_manager.h"
 #include "engine/storage/lock_file.h"
+#include "engine/storage/temporary_use.h"
 #include "engine/sysview/instance_state.h"
 
 #include <atomic>
@@ -54,6 +55,8 @@ struct DatabaseState {
     SessionState* pendingWriter = nullptr;
 
     locks::LockManager locks;
+    // The sessions bound to global temporary tables (session/temporary_tables.h).
+    storage::TemporaryTableUse temporaryUse;
 
     std::mutex sequencesMutex;
     std::map<int64_t, SequenceCache> sequences;

@@ -18,10 +18,12 @@ namespace engine::undo {
 namespace {
 
 // The tables whose changes have undo (isUndoTable), checked whole: a user table's T and digits, or JOB$.
-bool validTableName(const std::string& name)
+bool validTableName(std::string name)
 {
     if (name == "JOB$")
         return true;
+    if (name.rfind(kTemporaryPrefix, 0) == 0)
+        name.erase(0, std::strlen(kTemporaryPrefix));
     return name.size() > 1 && name.size() < 20 && name[0] == 'T'
         && std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -122,11 +124,17 @@ private:
         if (it != tables_.end())
             return it->second.get();
         std::unique_ptr<Table> t;
-        storage::Stmt exists(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-        exists.bind(1, name);
+        // A session's rows of a temporary table live in its connection's temp schema: at open, after the session
+        // that wrote them has gone, there is nothing of them to restore.
+        const bool temporary = name.rfind(kTemporaryPrefix, 0) == 0;
+        const std::string bare = temporary ? name.substr(std::strlen(kTemporaryPrefix)) : name;
+        storage::Stmt exists(db_,
+            std::string("SELECT 1 FROM ") + (temporary ? "temp" : "main")
+                + ".sqlite_master WHERE type = 'table' AND name = ?1");
+        exists.bind(1, bare);
         if (exists.step()) {
             t = std::make_unique<Table>();
-            std::string q = storage::quoteIdent(name);
+            std::string q = (temporary ? "temp." : "main.") + storage::quoteIdent(bare);
             storage::Stmt cols(db_, "SELECT * FROM " + q + " LIMIT 0");
             t->columns = sqlite3_column_count(cols.get());
             const char* first = t->columns > 0 ? sqlite3_column_name(cols.get(), 0) : nullptr;
@@ -179,6 +187,14 @@ size_t footprint(const Record& r)
 
 } // namespace
 
+int64_t objectOfRecord(const Record& r)
+{
+    const char* name = r.table.c_str();
+    if (r.table.rfind(kTemporaryPrefix, 0) == 0)
+        name += std::strlen(kTemporaryPrefix);
+    return std::atoll(name + 1);
+}
+
 bool isUndoTable(const char* name)
 {
     // JOB$: DBMS_JOB's changes belong to the transaction that made them, as Oracle's do.
@@ -208,11 +224,18 @@ void UndoLog::hook(
 {
     // The table first: another session that commits this one's transaction writes UNDO$ through this connection
     // from its own thread, and must not read what the owner's thread changes.
-    if (std::strcmp(dbName, "main") != 0 || !isUndoTable(table))
+    const bool temporary = std::strcmp(dbName, "temp") == 0;
+    if ((!temporary && std::strcmp(dbName, "main") != 0) || !isUndoTable(table))
         return;
     auto* log = static_cast<UndoLog*>(self);
     if (!log->capturing_)
         return;
+    if (temporary) {
+        if (std::strcmp(table, "JOB$") == 0)
+            return;
+        log->record(op, (std::string(kTemporaryPrefix) + table).c_str(), key1, key2);
+        return;
+    }
     log->record(op, table, key1, key2);
 }
 
@@ -322,7 +345,7 @@ std::map<int64_t, std::vector<int64_t>> UndoLog::rowsChangedSince(int64_t mark) 
 {
     std::map<int64_t, std::vector<int64_t>> rows;
     for (auto it = pending_.rbegin(); it != pending_.rend() && it->seq > mark; ++it)
-        rows[std::atoll(it->table.c_str() + 1)].push_back(it->rowno);
+        rows[objectOfRecord(*it)].push_back(it->rowno);
     return rows;
 }
 

@@ -24,7 +24,7 @@ enum class Op : int { Insert = 1, Update = 2, Delete = 3 };
 
 struct Record {
     int64_t seq = 0;
-    std::string table; // physical table
+    std::string table; // physical table; "temp.T<n>" for a session's rows of a global temporary table
     Op op = Op::Insert;
     int64_t rowno = 0; // the row as it is now (after the change)
     std::string rowData; // the old row, encoded (Update, Delete)
@@ -33,6 +33,12 @@ struct Record {
 // Which physical tables carry undo: the engine's tables of user data ("T" followed by the object number) and the
 // job queue's JOB$.
 bool isUndoTable(const char* name);
+// Records of a session's rows of a global temporary table name the table "temp.T<n>": they are undone in the
+// session's temp schema, are no rows of the shared table to lock, and are nothing to recover at open.
+inline constexpr const char* kTemporaryPrefix = "temp.";
+inline bool isTemporaryRecord(const Record& r) { return r.table.rfind(kTemporaryPrefix, 0) == 0; }
+// The table's object number (T<n>, with or without the temp prefix).
+int64_t objectOfRecord(const Record& r);
 
 class UndoLog {
 public:
