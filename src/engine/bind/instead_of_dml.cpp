@@ -209,6 +209,18 @@ BoundStatementPtr bindInsteadOf(const sql::Statement& statement, std::string_vie
         out->dependsOn.push_back(id);
     out->dependsOn.push_back(ref->objectId);
     out->accesses = dml->rows->accesses;
+    // Reading the view is the statement's own doing: SELECT on it is asked for only when a WHERE reads its rows,
+    // as for DML through any view.
+    const bool where = statement.as<sql::UpdateStmt>() ? statement.as<sql::UpdateStmt>()->where != nullptr
+        : statement.as<sql::DeleteStmt>()                ? statement.as<sql::DeleteStmt>()->where != nullptr
+                                                         : true;
+    if (!where)
+        out->accesses.erase(std::remove_if(out->accesses.begin(), out->accesses.end(),
+                                [&](const ObjectAccess& a) {
+                                    return a.object.objectId == ref->objectId && a.definer.empty()
+                                        && a.access == AccessKind::Select;
+                                }),
+            out->accesses.end());
     out->accesses.push_back({ *ref, access, "", "", offset, given });
     out->insteadOf = dml;
     return out;

@@ -188,6 +188,7 @@ void Catalog::removeObject(int64_t id)
         R"(DELETE FROM "ERROR$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "TRIGGER$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "TRIGGERDEP$" WHERE "OBJ#" = ?1 OR "P_OBJ#" = ?1)",
+        R"(DELETE FROM "TRIGGERCOL$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "ARGUMENT$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "DEPENDENCY$" WHERE "D_OBJ#" = ?1)",
         R"(DELETE FROM "OBJ$" WHERE "OBJ#" = ?1)",

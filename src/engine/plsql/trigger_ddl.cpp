@@ -4,6 +4,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/plsql/compound_triggers.h"
 #include "engine/plsql/instead_of_triggers.h"
+#include "engine/plsql/trigger_columns.h"
 #include "engine/plsql/trigger_ordering.h"
 #include "engine/plsql/trigger_unit.h"
 #include "engine/plsql/unit_store.h"
@@ -93,6 +94,7 @@ bool compileAndRecord(SessionState& s, TriggerUnit& t)
     if (t.body)
         uses.insert(uses.end(), t.body->dependsOn.begin(), t.body->dependsOn.end());
     storeDependencies(s, t.id, uses);
+    storeTriggerColumns(s, t);
     setCompiled(s, t.id, t.errors.empty());
     return t.errors.empty();
 }
