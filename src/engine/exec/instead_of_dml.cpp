@@ -9,6 +9,7 @@
 #include "engine/exec/dml_triggers.h"
 #include "engine/link/links.h"
 #include "engine/plsql/trigger_unit.h"
+#include "engine/plsql/values.h"
 #include "engine/plsql/value.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
@@ -36,6 +37,14 @@ plsql::Val rowOf(const std::vector<Value>& values, const std::vector<int>& map)
         if (map[i] >= 0 && static_cast<size_t>(map[i]) < values.size())
             v.c->fields[i].v = values[static_cast<size_t>(map[i])];
     return v;
+}
+
+// The values of a row as the view's columns hold them, as Oracle converts what a statement gives a column.
+void convertRow(SessionState& s, plsql::Val& row, const plsql::RecordDef& def)
+{
+    for (size_t i = 0; i < row.c->fields.size() && i < def.types.size(); ++i)
+        if (!row.c->fields[i].v.isNull())
+            row.c->fields[i] = plsql::convertTo(row.c->fields[i], def.types[i], s);
 }
 
 std::vector<ViewRow> readRows(SessionState& s, const bind::InsteadOfDml& dml, const std::vector<Bind>& binds)
@@ -74,6 +83,16 @@ ExecResult runInsteadOf(SessionState& s, const bind::BoundStatement& b, std::vec
     link::savepointRemote(s, remoteMark);
     try {
         std::vector<ViewRow> rows = readRows(s, dml, binds);
+        if (!triggers.empty() && triggers.front()->row) {
+            try {
+                for (ViewRow& row : rows) {
+                    convertRow(s, row.newRow, *triggers.front()->row);
+                    convertRow(s, row.oldRow, *triggers.front()->row);
+                }
+            } catch (const plsql::PlError& e) {
+                throw Error(e.code, e.message);
+            }
+        }
         auto compound = compoundFramesOfStatement();
         for (ViewRow& row : rows) {
             for (const auto& t : triggers)
