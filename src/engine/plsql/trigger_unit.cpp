@@ -140,8 +140,6 @@ void compileTriggerUnit(SessionState& s, TriggerUnit& t)
     std::string_view blockText = t.blockText;
     std::optional<CompileError> shapeError;
     if (h.compound) {
-        if (h.whenBegin >= 0)
-            throw oraError(3001, "unimplemented feature: WHEN in compound triggers");
         CompoundBody c = readCompoundBody(t.blockText, h);
         t.sections = c.sections;
         t.compoundText = std::move(c.blockText);
@@ -175,7 +173,10 @@ void compileTriggerUnit(SessionState& s, TriggerUnit& t)
     }
 
     if (!t.whenText.empty()) {
-        if (!h.forEachRow)
+        // A compound trigger with only row sections takes a WHEN condition, checked for each row.
+        const bool rowLevel = h.forEachRow
+            || (h.compound && !t.hasSection(kBeforeStatement) && !t.hasSection(kAfterStatement));
+        if (!rowLevel)
             throw oraError(4077, "WHEN clause cannot be used with table level triggers");
         t.whenBlockText = "BEGIN TRG$RESULT := (" + t.whenText + "); END;";
         const std::string& text = t.whenBlockText;
