@@ -319,12 +319,13 @@ void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* ne
             f.slots[kTriggerOld] = *oldRow;
     };
     ActingAs as(s, t.ownerId, t.owner);
-    auto run = [&](const CUnit& unit, Frame& frame) {
+    // Runs `what` in the unit's frame; an error comes out with the trigger's lines.
+    auto run = [&](const CUnit& unit, Frame& frame, const auto& what) {
         Ctx c(s);
         c.frame = &frame;
         c.unit = &unit;
         try {
-            runBlock(*unit.block, c);
+            what(c);
         } catch (PlError& e) {
             e.stack.push_back(unit.where(frame.line));
             std::string message = e.message;
@@ -337,7 +338,7 @@ void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* ne
         Frame w;
         w.slots.resize(static_cast<size_t>(t.when->unit->frameSize));
         setSlots(w);
-        run(*t.when->unit, w);
+        run(*t.when->unit, w, [&](Ctx& c) { runBlock(*t.when->unit->block, c); });
         const Value& yes = w.slots[kTriggerResult].v;
         if (yes.kind != Value::Kind::Integer || yes.integer == 0)
             return;
@@ -355,26 +356,17 @@ void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* ne
         frame.slots[kTriggerOld] = Val();
         setSlots(frame);
         frame.slots[kTriggerTiming].v = Value::fromInt(timing);
-        Ctx c(s);
-        c.frame = &frame;
-        c.unit = &unit;
-        try {
+        run(unit, frame, [&](Ctx& c) {
             if (fresh)
                 runStatements(unit.block->init, c);
             runStatements(unit.block->body, c);
-        } catch (PlError& e) {
-            e.stack.push_back(unit.where(frame.line));
-            std::string message = e.message;
-            for (const std::string& line : e.stack)
-                message += "\n" + line;
-            throw Error(e.code, withTriggerLine(message, t));
-        }
+        });
         return;
     }
     Frame frame;
     frame.slots.resize(static_cast<size_t>(t.body->unit->frameSize));
     setSlots(frame);
-    run(*t.body->unit, frame);
+    run(*t.body->unit, frame, [&](Ctx& c) { runBlock(*t.body->unit->block, c); });
 }
 
 std::vector<int64_t> targetRows(SessionState& s, const bind::BoundStatement& b, const std::vector<Bind>& binds)
@@ -665,14 +657,20 @@ ExecResult runWithTriggers(
         s.inTransaction = true;
         return result;
     } catch (...) {
-        try {
-            session::undoStatement(s, undoMark, lockMark);
-            link::rollbackRemoteToSavepoint(s, remoteMark);
-        } catch (const Error&) {
-        }
-        s.inTransaction = wasInTransaction || s.undo->changedSince(0);
+        undoTriggeredStatement(s, undoMark, lockMark, remoteMark, wasInTransaction);
         throw;
     }
+}
+
+void undoTriggeredStatement(
+    SessionState& s, int64_t undoMark, int64_t lockMark, const std::string& remoteMark, bool wasInTransaction)
+{
+    try {
+        session::undoStatement(s, undoMark, lockMark);
+        link::rollbackRemoteToSavepoint(s, remoteMark);
+    } catch (const Error&) {
+    }
+    s.inTransaction = wasInTransaction || s.undo->changedSince(0);
 }
 
 } // namespace engine::exec

@@ -47,6 +47,11 @@ std::shared_ptr<CompoundFrames> compoundFramesOfStatement();
 void fireTrigger(SessionState& s, const plsql::TriggerUnit& t, StatementKind kind, const std::string& columnList,
     plsql::Val* newRow, plsql::Val* oldRow, CompoundFrames* compound = nullptr, int timing = -1);
 
+// Undoes a statement whose trigger failed: its work, the triggers' included, here and through database links (to
+// the savepoint `remoteMark`); the session stays in a transaction only if it was or has work left.
+void undoTriggeredStatement(
+    SessionState& s, int64_t undoMark, int64_t lockMark, const std::string& remoteMark, bool wasInTransaction);
+
 // Counts a statement whose triggers run, for Oracle's limit of nested SQL (ORA-00036).
 class TriggerNesting {
 public:

@@ -13,7 +13,6 @@
 #include "engine/plsql/value.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
-#include "engine/session/transaction.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 #include "engine/undo/undo_log.h"
@@ -101,12 +100,7 @@ ExecResult runInsteadOf(SessionState& s, const bind::BoundStatement& b, std::vec
             ++result.rowsProcessed;
         }
     } catch (...) {
-        try {
-            session::undoStatement(s, undoMark, lockMark);
-            link::rollbackRemoteToSavepoint(s, remoteMark);
-        } catch (const Error&) {
-        }
-        s.inTransaction = wasInTransaction || s.undo->changedSince(0);
+        undoTriggeredStatement(s, undoMark, lockMark, remoteMark, wasInTransaction);
         throw;
     }
     s.inTransaction = true;
