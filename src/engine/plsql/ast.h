@@ -283,6 +283,7 @@ struct Unit {
     bool disabled = false; // trigger: CREATE ... DISABLE
     std::string descriptionText; // trigger: text from its name up to the block
     bool compound = false; // trigger: FOR ... COMPOUND TRIGGER; bodyBegin is the offset of COMPOUND
+    bool columnListNotOfUpdate = false; // trigger: INSERT OF or DELETE OF columns
     // trigger: FOLLOWS (or PRECEDES) these triggers, as (owner as written or empty, name)
     std::vector<std::pair<std::string, std::string>> follows;
     bool precedes = false;

@@ -129,11 +129,16 @@ std::unique_ptr<Unit> Parser::parseTop()
         else
             unexpected("after before instead for");
         do {
-            if (acceptWord("INSERT"))
-                unit->onInsert = true;
-            else if (acceptWord("DELETE"))
-                unit->onDelete = true;
-            else if (acceptWord("UPDATE")) {
+            if (acceptWord("INSERT") || acceptWord("DELETE")) {
+                (toks[p - 1].text == "INSERT" ? unit->onInsert : unit->onDelete) = true;
+                if (acceptWord("OF")) {
+                    // Oracle's ORA-04073 at CREATE: only UPDATE takes a column list.
+                    unit->columnListNotOfUpdate = true;
+                    do
+                        name();
+                    while (accept(TokenKind::Comma));
+                }
+            } else if (acceptWord("UPDATE")) {
                 unit->onUpdate = true;
                 if (acceptWord("OF")) {
                     do

@@ -115,6 +115,8 @@ void createTrigger(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
     auto table = lookup.resolveObject(h.tableOwner, h.tableName, s.schema, h.tableOwner.empty());
     if (!table || (table->type != catalog::kTypeTable && table->type != catalog::kTypeView))
         throw oraError(942, "table or view does not exist");
+    if (h.columnListNotOfUpdate)
+        throw oraError(4073, "column list not valid for this trigger type");
     if (h.insteadOf && table->type != catalog::kTypeView)
         throw oraError(25002, "cannot create INSTEAD OF triggers on tables");
     if (h.insteadOf)
