@@ -2,6 +2,7 @@
 #include "engine/bind/binder_impl.h"
 #include "engine/types/oratype_datetime.h"
 #include "engine/bind/compound_dml.h"
+#include "engine/bind/instead_of_dml.h"
 #include "engine/emit/runtime_functions.h"
 #include "engine/sql/parser.h"
 
@@ -640,6 +641,8 @@ StatementKind statementKindOf(sql::StatementKind kind) { return detail::kindOf(k
 BoundStatementPtr bindStatement(const sql::Statement& statement, std::string_view text, const CatalogLookup& catalog,
     const SessionContext& context, const ExternalNames* external)
 {
+    if (auto insteadOf = bindInsteadOf(statement, text, catalog, context, external))
+        return insteadOf;
     detail::BinderImpl b(text, catalog, context);
     b.external = external;
     auto out = std::make_shared<BoundStatement>();

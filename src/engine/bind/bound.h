@@ -95,6 +95,7 @@ struct ReturningItem {
 };
 
 struct CompoundDml;
+struct InsteadOfDml;
 
 struct BoundStatement {
     StatementKind kind = StatementKind::Other;
@@ -127,6 +128,10 @@ struct BoundStatement {
 
     // MERGE and the multitable INSERT: the plain statements that carry it out (compound_dml.h); sql is empty.
     std::shared_ptr<const CompoundDml> compound;
+
+    // DML on a view with INSTEAD OF triggers for its event (instead_of_dml.h): the view's rows it names, for the
+    // triggers to run on in its place; sql is empty.
+    std::shared_ptr<const InsteadOfDml> insteadOf;
 };
 
 using BoundStatementPtr = std::shared_ptr<const BoundStatement>;

@@ -70,6 +70,8 @@ struct ViewInfo {
     // then, since a read-only view must refuse them.
     std::optional<bool> readOnly;
     bool checkOption = false; // WITH CHECK OPTION: a row inserted or updated through the view must stay in it
+    // Enabled INSTEAD OF triggers for each event: DML of that kind on the view runs them instead.
+    bool insteadOfInsert = false, insteadOfUpdate = false, insteadOfDelete = false;
 };
 
 // [owner.]name@link as written, with the offsets errors point at.

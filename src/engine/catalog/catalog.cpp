@@ -188,6 +188,8 @@ void Catalog::removeObject(int64_t id)
         R"(DELETE FROM "SOURCE$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "ERROR$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "TRIGGER$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "TRIGGERDEP$" WHERE "OBJ#" = ?1 OR "P_OBJ#" = ?1)",
+        R"(DELETE FROM "TRIGGERCOL$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "ARGUMENT$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "DEPENDENCY$" WHERE "D_OBJ#" = ?1)",
         R"(DELETE FROM "OBJ$" WHERE "OBJ#" = ?1)",
@@ -732,6 +734,14 @@ std::optional<bind::ViewInfo> Lookup::view(const bind::ObjectRef& ref) const
             next = names.size();
         v.columnNames.push_back(names.substr(pos, next - pos));
         pos = next + 1;
+    }
+    Stmt t(cat_.db(), R"(SELECT max("INSERT$"), max("UPDATE$"), max("DELETE$") FROM "TRIGGER$"
+        WHERE "BASEOBJECT" = ?1 AND "ENABLED" <> 0 AND "TYPE#" IN (4, 5))");
+    t.bind(1, ref.objectId);
+    if (t.step()) {
+        v.insteadOfInsert = t.int64(0) != 0;
+        v.insteadOfUpdate = t.int64(1) != 0;
+        v.insteadOfDelete = t.int64(2) != 0;
     }
     return v;
 }

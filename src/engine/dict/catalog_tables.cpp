@@ -158,7 +158,7 @@ void addCatalogTables(std::vector<FixedObject>& out)
             { "REFOLDNAME", vc(128), "COALESCE(\"REFOLDNAME\", 'OLD')" },
             { "REFNEWNAME", vc(128), "COALESCE(\"REFNEWNAME\", 'NEW')" }, { "DEFINITION", vc(4000), "\"DEFINITION\"" },
             { "WHENCLAUSE", vc(4000), "\"WHENCLAUSE\"" }, { "ACTION#", longText(), "\"ACTION#\"" },
-            { "ACTIONSIZE", N, "length(\"ACTION#\")" }, { "ENABLED", N, "\"ENABLED\"" }, { "PROPERTY", N, "0" } },
+            { "ACTIONSIZE", N, "length(\"ACTION#\")" }, { "ENABLED", N, "\"ENABLED\"" }, { "PROPERTY", N, "\"PROPERTY\"" } },
         "FROM \"TRIGGER$\"");
 }
 

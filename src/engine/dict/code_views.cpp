@@ -68,7 +68,8 @@ void addDependencies(std::vector<FixedObject>& out)
 void addTriggers(std::vector<FixedObject>& out)
 {
     const std::string timing = "CASE t.\"TYPE#\" WHEN 0 THEN 'BEFORE STATEMENT' WHEN 1 THEN 'BEFORE EACH ROW' "
-                               "WHEN 2 THEN 'AFTER STATEMENT' WHEN 3 THEN 'AFTER EACH ROW' ELSE 'INSTEAD OF' END";
+                               "WHEN 2 THEN 'AFTER STATEMENT' WHEN 3 THEN 'AFTER EACH ROW' WHEN 5 THEN 'COMPOUND' "
+                               "ELSE 'INSTEAD OF' END";
     const std::string events = "substr(CASE WHEN t.\"INSERT$\" <> 0 THEN ' OR INSERT' ELSE '' END"
                                " || CASE WHEN t.\"UPDATE$\" <> 0 THEN ' OR UPDATE' ELSE '' END"
                                " || CASE WHEN t.\"DELETE$\" <> 0 THEN ' OR DELETE' ELSE '' END, 5)";
@@ -80,7 +81,12 @@ void addTriggers(std::vector<FixedObject>& out)
         + events
         + ") || ' on ' || b.\"NAME\" || CASE WHEN t.\"TYPE#\" IN (1, 3, 4) THEN char(10) || 'for each row' ELSE '' END"
           " || char(10))";
-    const std::string isType = "CASE WHEN t.\"TYPE#\" = ";
+    // A compound trigger has the timing points of its sections (TRIGGER$.PROPERTY bit 1 << type).
+    auto timingPoint = [](int type) {
+        const std::string n = std::to_string(type);
+        return "CASE WHEN t.\"TYPE#\" = " + n + " OR (t.\"TYPE#\" = 5 AND t.\"PROPERTY\" & "
+            + std::to_string(1 << type) + " <> 0) THEN 'YES' ELSE 'NO' END";
+    };
     ViewTrio v;
     v.suffix = "TRIGGERS";
     v.cols = { { "OWNER", vc(128), "u.\"NAME\"" }, { "TRIGGER_NAME", vc(128), "o.\"NAME\"" },
@@ -95,11 +101,9 @@ void addTriggers(std::vector<FixedObject>& out)
         { "STATUS", vc(8), "CASE WHEN t.\"ENABLED\" <> 0 THEN 'ENABLED' ELSE 'DISABLED' END" },
         { "DESCRIPTION", vc(4000), description }, { "ACTION_TYPE", vc(11), "'PL/SQL     '" },
         { "TRIGGER_BODY", longText(), "t.\"ACTION#\"" }, { "CROSSEDITION", vc(7), "'NO'" },
-        { "BEFORE_STATEMENT", vc(3), isType + "0 THEN 'YES' ELSE 'NO' END" },
-        { "BEFORE_ROW", vc(3), isType + "1 THEN 'YES' ELSE 'NO' END" },
-        { "AFTER_ROW", vc(3), isType + "3 THEN 'YES' ELSE 'NO' END" },
-        { "AFTER_STATEMENT", vc(3), isType + "2 THEN 'YES' ELSE 'NO' END" },
-        { "INSTEAD_OF_ROW", vc(3), isType + "4 THEN 'YES' ELSE 'NO' END" }, { "FIRE_ONCE", vc(3), "'YES'" },
+        { "BEFORE_STATEMENT", vc(3), timingPoint(0) }, { "BEFORE_ROW", vc(3), timingPoint(1) },
+        { "AFTER_ROW", vc(3), timingPoint(3) }, { "AFTER_STATEMENT", vc(3), timingPoint(2) },
+        { "INSTEAD_OF_ROW", vc(3), timingPoint(4) }, { "FIRE_ONCE", vc(3), "'YES'" },
         { "APPLY_SERVER_ONLY", vc(3), "'NO'" } };
     v.from = std::string(kObjectOwner) + "JOIN \"TRIGGER$\" t ON t.\"OBJ#\" = o.\"OBJ#\" "
         + "LEFT JOIN \"OBJ$\" b ON b.\"OBJ#\" = t.\"BASEOBJECT\" LEFT JOIN \"USER$\" bu ON bu.\"USER#\" = b.\"OWNER#\"";

@@ -27,6 +27,7 @@ const Registry& registry()
         Registry reg;
         reg.families.push_back(dictionaryFamily());
         reg.families.push_back(performanceFamily());
+        reg.families.push_back(triggerViewsFamily());
         int64_t next = 100;
         for (const FixedFamily& f : reg.families) {
             for (const FixedObject& o : f.objects) {

@@ -53,6 +53,7 @@ struct FixedFamily {
 // The families: the catalog tables and dictionary views (dict/), the dynamic performance views (sysview/).
 FixedFamily dictionaryFamily();
 FixedFamily performanceFamily();
+FixedFamily triggerViewsFamily(); // the trigger ordering and trigger columns views (after the others)
 
 // Every fixed object, numbered: object numbers below 1000 (user objects start at 1000).
 struct NumberedFixedObject {

@@ -4,6 +4,7 @@
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/ddl_temporary.h"
 #include "engine/exec/virtual_columns.h"
+#include "engine/plsql/trigger_ddl.h"
 #include "engine/priv/ddl_rights.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/connection.h"
@@ -360,6 +361,8 @@ void createView(DdlContext& ctx, const sql::CreateViewStmt& st)
             d.bind(1, id).run();
         }
         cat.setViewColumns(id, {});
+        // Oracle drops the INSTEAD OF triggers of a view created again.
+        plsql::dropTableTriggers(ctx.s, id);
         cat.touchObject(id);
         cat.setStatus(id, valid ? catalog::kStatusValid : catalog::kStatusInvalid);
         invalidateDependents(ctx, id);
@@ -395,6 +398,7 @@ void dropView(DdlContext& ctx, const sql::DropViewStmt& st)
     if (!obj || obj->type != catalog::kTypeView || (!st.view.schema && obj->ownerId == catalog::kPublicUser))
         throw oraError(942, "table or view does not exist", st.view.name.offset);
     invalidateDependents(ctx, obj->id);
+    plsql::dropTableTriggers(ctx.s, obj->id);
     catalog::Catalog(ctx.s.conn).removeObject(obj->id);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/emit/runtime_functions.h"
 #include "engine/plsql/compiler.h"
 #include "engine/plsql/interpreter.h"
+#include "engine/plsql/trigger_ordering.h"
 #include "engine/plsql/trigger_unit.h"
 #include "engine/plsql/unit_store.h"
 #include "engine/session/session_state.h"
@@ -121,7 +122,16 @@ std::vector<TriggerRef> enabledTriggers(SessionState& s, int64_t tableId, Statem
     q.bind(1, tableId);
     while (q.step())
         r.push_back({ q.int64(0), q.text(1), q.text(2) });
-    return r;
+    if (r.size() < 2)
+        return r;
+    // FOLLOWS puts a trigger after the ones it names; the others fire in the order they were created.
+    std::vector<int64_t> ids;
+    for (const TriggerRef& t : r)
+        ids.push_back(t.id);
+    std::vector<TriggerRef> ordered;
+    for (int64_t id : plsql::inFiringOrder(s, tableId, ids))
+        ordered.push_back(*std::find_if(r.begin(), r.end(), [&](const TriggerRef& t) { return t.id == id; }));
+    return ordered;
 }
 
 // What fired the trigger: the event and, for an UPDATE, the columns its SET list names.
@@ -282,8 +292,20 @@ std::string withTriggerLine(const std::string& message, const TriggerUnit& t)
     return message + "\nORA-04088: error during execution of trigger '" + t.owner + "." + t.name + "'";
 }
 
-// Runs one trigger for a row (newRow, oldRow) or for the statement (both null).
-void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* newRow, plsql::Val* oldRow)
+} // namespace
+
+// The frames of the compound triggers one statement fires: their declarations live from the first timing point
+// they run at to the end of the statement.
+struct CompoundFrames {
+    std::map<const TriggerUnit*, plsql::Frame> frames;
+};
+
+namespace {
+
+// Runs one trigger for a row (newRow, oldRow) or for the statement (both null); a compound trigger runs its section
+// of `timing` in its frame of the statement.
+void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* newRow, plsql::Val* oldRow,
+    CompoundFrames* compound = nullptr, int timing = -1)
 {
     using namespace plsql;
     auto setSlots = [&](Frame& f) {
@@ -297,12 +319,13 @@ void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* ne
             f.slots[kTriggerOld] = *oldRow;
     };
     ActingAs as(s, t.ownerId, t.owner);
-    auto run = [&](const CUnit& unit, Frame& frame) {
+    // Runs `what` in the unit's frame; an error comes out with the trigger's lines.
+    auto run = [&](const CUnit& unit, Frame& frame, const auto& what) {
         Ctx c(s);
         c.frame = &frame;
         c.unit = &unit;
         try {
-            runBlock(*unit.block, c);
+            what(c);
         } catch (PlError& e) {
             e.stack.push_back(unit.where(frame.line));
             std::string message = e.message;
@@ -315,19 +338,35 @@ void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* ne
         Frame w;
         w.slots.resize(static_cast<size_t>(t.when->unit->frameSize));
         setSlots(w);
-        run(*t.when->unit, w);
+        run(*t.when->unit, w, [&](Ctx& c) { runBlock(*t.when->unit->block, c); });
         const Value& yes = w.slots[kTriggerResult].v;
         if (yes.kind != Value::Kind::Integer || yes.integer == 0)
             return;
     }
-    Frame frame;
-    frame.slots.resize(static_cast<size_t>(t.body->unit->frameSize));
-    setSlots(frame);
     firing.push_back(&s);
     struct Done {
         ~Done() { firing.pop_back(); }
     } done;
-    run(*t.body->unit, frame);
+    if (compound && t.header->compound) {
+        const CUnit& unit = *t.body->unit;
+        auto [at, fresh] = compound->frames.try_emplace(&t);
+        Frame& frame = at->second;
+        frame.slots.resize(static_cast<size_t>(unit.frameSize));
+        frame.slots[kTriggerNew] = Val();
+        frame.slots[kTriggerOld] = Val();
+        setSlots(frame);
+        frame.slots[kTriggerTiming].v = Value::fromInt(timing);
+        run(unit, frame, [&](Ctx& c) {
+            if (fresh)
+                runStatements(unit.block->init, c);
+            runStatements(unit.block->body, c);
+        });
+        return;
+    }
+    Frame frame;
+    frame.slots.resize(static_cast<size_t>(t.body->unit->frameSize));
+    setSlots(frame);
+    run(*t.body->unit, frame, [&](Ctx& c) { runBlock(*t.body->unit->block, c); });
 }
 
 std::vector<int64_t> targetRows(SessionState& s, const bind::BoundStatement& b, const std::vector<Bind>& binds)
@@ -372,6 +411,40 @@ void returnStored(SessionState& s, const bind::BoundStatement& b, std::vector<Bi
 }
 
 } // namespace
+
+std::vector<std::shared_ptr<TriggerUnit>> enabledTriggersFor(SessionState& s, int64_t objectId, StatementKind kind)
+{
+    std::vector<std::shared_ptr<TriggerUnit>> r;
+    for (const TriggerRef& ref : enabledTriggers(s, objectId, kind))
+        r.push_back(compiled(s, ref.id, ref.owner, ref.name));
+    return r;
+}
+
+void fireTrigger(SessionState& s, const TriggerUnit& t, StatementKind kind, const std::string& columnList,
+    plsql::Val* newRow, plsql::Val* oldRow, CompoundFrames* compound, int timing)
+{
+    Event ev;
+    ev.kind = kind;
+    ev.columnList = columnList;
+    fire(s, t, ev, newRow, oldRow, compound, timing);
+}
+
+std::shared_ptr<CompoundFrames> compoundFramesOfStatement()
+{
+    return std::make_shared<CompoundFrames>();
+}
+
+TriggerNesting::TriggerNesting()
+{
+    if (depth >= kMaxTriggerDepth)
+        throw oraError(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxTriggerDepth) + ") exceeded");
+    ++depth;
+}
+
+TriggerNesting::~TriggerNesting()
+{
+    --depth;
+}
 
 bool mayFireTriggers(SessionState& s, int64_t tableId)
 {
@@ -456,6 +529,17 @@ ExecResult runWithTriggers(
                    return std::find(ev.columns.begin(), ev.columns.end(), c) != ev.columns.end();
                }))
             continue;
+        if (t->header->compound) {
+            if (t->hasSection(plsql::kBeforeStatement))
+                beforeStatement.push_back(t);
+            if (t->hasSection(plsql::kBeforeRow))
+                beforeRow.push_back(t);
+            if (t->hasSection(plsql::kAfterRow))
+                afterRow.push_back(t);
+            if (t->hasSection(plsql::kAfterStatement))
+                afterStatement.push_back(t);
+            continue;
+        }
         switch (t->type()) {
         case plsql::kBeforeStatement:
             beforeStatement.push_back(t);
@@ -486,9 +570,10 @@ ExecResult runWithTriggers(
     // What the triggers change through database links is part of the statement too.
     const std::string remoteMark = "ORA$TRIGGER_STATEMENT_" + std::to_string(depth);
     link::savepointRemote(s, remoteMark);
+    CompoundFrames compound;
     try {
         for (const auto& t : beforeStatement)
-            fire(s, *t, ev, nullptr, nullptr);
+            fire(s, *t, ev, nullptr, nullptr, &compound, plsql::kBeforeStatement);
         const bool rowLevel = !beforeRow.empty() || !afterRow.empty();
         std::optional<RowReader> reader;
         std::vector<int64_t> rows;
@@ -552,7 +637,7 @@ ExecResult runWithTriggers(
                 if (!beforeRow.empty()) {
                     plsql::Val stored = plsql::copyVal(newRow);
                     for (const auto& t : beforeRow)
-                        fire(s, *t, ev, &newRow, &oldRow);
+                        fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kBeforeRow);
                     if (fillsRows) {
                         checkNotNull(*reader, newRow, ev.kind);
                         if (!sameRow(stored, newRow)) {
@@ -562,24 +647,30 @@ ExecResult runWithTriggers(
                     }
                 }
                 for (const auto& t : afterRow)
-                    fire(s, *t, ev, &newRow, &oldRow);
+                    fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kAfterRow);
             }
             if (rewritten && rows.size() == 1)
                 returnStored(s, b, binds, tableId, rows[0]);
         }
         for (const auto& t : afterStatement)
-            fire(s, *t, ev, nullptr, nullptr);
+            fire(s, *t, ev, nullptr, nullptr, &compound, plsql::kAfterStatement);
         s.inTransaction = true;
         return result;
     } catch (...) {
-        try {
-            session::undoStatement(s, undoMark, lockMark);
-            link::rollbackRemoteToSavepoint(s, remoteMark);
-        } catch (const Error&) {
-        }
-        s.inTransaction = wasInTransaction || s.undo->changedSince(0);
+        undoTriggeredStatement(s, undoMark, lockMark, remoteMark, wasInTransaction);
         throw;
     }
+}
+
+void undoTriggeredStatement(
+    SessionState& s, int64_t undoMark, int64_t lockMark, const std::string& remoteMark, bool wasInTransaction)
+{
+    try {
+        session::undoStatement(s, undoMark, lockMark);
+        link::rollbackRemoteToSavepoint(s, remoteMark);
+    } catch (const Error&) {
+    }
+    s.inTransaction = wasInTransaction || s.undo->changedSince(0);
 }
 
 } // namespace engine::exec

@@ -7,10 +7,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
 struct SessionState;
+}
+
+namespace engine::plsql {
+struct TriggerUnit;
+struct Val;
 }
 
 namespace engine::exec {
@@ -23,6 +30,36 @@ bool mayFireTriggers(SessionState& s, int64_t tableId);
 // and undo on failure). A trigger's error fails the statement and undoes its work, the triggers' included.
 ExecResult runWithTriggers(
     SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds, const std::function<ExecResult()>& run);
+
+// The enabled triggers of a table or view for an event, compiled, in their firing order (ORA-04098 for one that
+// does not compile).
+std::vector<std::shared_ptr<plsql::TriggerUnit>> enabledTriggersFor(
+    SessionState& s, int64_t objectId, StatementKind kind);
+
+// The state of the compound triggers one statement fires (their declarations), from its first timing point to
+// its end.
+struct CompoundFrames;
+std::shared_ptr<CompoundFrames> compoundFramesOfStatement();
+
+// Runs one trigger: for a row (newRow, oldRow) or for the statement (both null). `columnList` is an UPDATE's SET
+// list as ",COL1,COL2,". A compound trigger runs its section of `timing` with its state in `compound`. A failure is
+// Error with the trigger's ORA-06512 and ORA-04088 lines.
+void fireTrigger(SessionState& s, const plsql::TriggerUnit& t, StatementKind kind, const std::string& columnList,
+    plsql::Val* newRow, plsql::Val* oldRow, CompoundFrames* compound = nullptr, int timing = -1);
+
+// Undoes a statement whose trigger failed: its work, the triggers' included, here and through database links (to
+// the savepoint `remoteMark`); the session stays in a transaction only if it was or has work left.
+void undoTriggeredStatement(
+    SessionState& s, int64_t undoMark, int64_t lockMark, const std::string& remoteMark, bool wasInTransaction);
+
+// Counts a statement whose triggers run, for Oracle's limit of nested SQL (ORA-00036).
+class TriggerNesting {
+public:
+    TriggerNesting();
+    ~TriggerNesting();
+    TriggerNesting(const TriggerNesting&) = delete;
+    TriggerNesting& operator=(const TriggerNesting&) = delete;
+};
 
 // Drops the session's compiled triggers (their statements belong to its connection); the session is ending.
 void forgetCompiledTriggers(SessionState& s);

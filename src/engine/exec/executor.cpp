@@ -12,6 +12,7 @@
 #include "engine/exec/cursor.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/dml_triggers.h"
+#include "engine/exec/instead_of_dml.h"
 #include "engine/exec/explain.h"
 #include "engine/exec/key_locks.h"
 #include "engine/exec/prepared_pool.h"
@@ -267,6 +268,8 @@ ExecResult runDml(SessionState& s, CachedStatement& entry, std::vector<Bind>& bi
     session::checkAutonomousAccess(s, b.dependsOn);
     if (b.compound)
         return runCompound(s, b, binds);
+    if (b.insteadOf)
+        return runInsteadOf(s, b, binds);
     if (!b.dmlTarget || !mayFireTriggers(s, b.dmlTarget->table.objectId))
         return runDmlStatement(s, entry, binds);
     priv::checkAccess(s, b);

@@ -282,6 +282,12 @@ struct Unit {
     int bodyBegin = 0; // trigger: offset of its PL/SQL block (DECLARE or BEGIN)
     bool disabled = false; // trigger: CREATE ... DISABLE
     std::string descriptionText; // trigger: text from its name up to the block
+    bool compound = false; // trigger: FOR ... COMPOUND TRIGGER; bodyBegin is the offset of COMPOUND
+    bool columnListNotOfUpdate = false; // trigger: INSERT OF or DELETE OF columns
+    // trigger: FOLLOWS (or PRECEDES) these triggers, as (owner as written or empty, name)
+    std::vector<std::pair<std::string, std::string>> follows;
+    bool precedes = false;
+    Pos orderingPos;
 };
 
 // One compile error: Oracle's line and column in the text and the message ("PLS-00201: identifier 'X' must be

@@ -246,6 +246,7 @@ CompileOutput compileTrigger(SessionState& s, std::string_view text, const Unit&
     add("DELETING", PlType::boolean(), kTriggerDeleting, true);
     add("TRG$COLUMNS", PlType::varchar2(32767), kTriggerColumns, true);
     add("TRG$RESULT", PlType::boolean(), kTriggerResult, false);
+    add("TRG$TIMING", PlType::integer(), kTriggerTiming, true);
     c.frameSize[0] = kTriggerSlots;
     try {
         c.autonomousNext = true;

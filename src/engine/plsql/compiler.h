@@ -68,6 +68,7 @@ enum TriggerSlot {
     kTriggerDeleting,
     kTriggerColumns, // the SET list of the UPDATE as ",COL1,COL2,"
     kTriggerResult, // the WHEN condition's value
+    kTriggerTiming, // a compound trigger: the timing point whose section runs (a TriggerType)
     kTriggerSlots
 };
 struct TriggerNames {

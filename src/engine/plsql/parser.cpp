@@ -123,14 +123,22 @@ std::unique_ptr<Unit> Parser::parseTop()
         else if (acceptWord("INSTEAD")) {
             expectWord("OF", "of");
             unit->insteadOf = true;
-        } else
+            unit->forEachRow = true; // an INSTEAD OF trigger fires for each row, FOR EACH ROW written or not
+        } else if (acceptWord("FOR"))
+            unit->compound = true;
+        else
             unexpected("after before instead for");
         do {
-            if (acceptWord("INSERT"))
-                unit->onInsert = true;
-            else if (acceptWord("DELETE"))
-                unit->onDelete = true;
-            else if (acceptWord("UPDATE")) {
+            if (acceptWord("INSERT") || acceptWord("DELETE")) {
+                (toks[p - 1].text == "INSERT" ? unit->onInsert : unit->onDelete) = true;
+                if (acceptWord("OF")) {
+                    // Oracle's ORA-04073 at CREATE: only UPDATE takes a column list.
+                    unit->columnListNotOfUpdate = true;
+                    do
+                        name();
+                    while (accept(TokenKind::Comma));
+                }
+            } else if (acceptWord("UPDATE")) {
                 unit->onUpdate = true;
                 if (acceptWord("OF")) {
                     do
@@ -161,12 +169,13 @@ std::unique_ptr<Unit> Parser::parseTop()
             unit->referencingText
                 = std::string(text.substr(static_cast<size_t>(rb), static_cast<size_t>(toks[p - 1].endOffset - rb)));
         }
-        if (acceptWord("FOR")) {
+        if (!unit->compound && acceptWord("FOR")) {
             expectWord("EACH", "each");
             expectWord("ROW", "row");
             unit->forEachRow = true;
         }
         int descEnd = toks[p - 1].endOffset;
+        triggerOrdering(*unit);
         if (acceptWord("DISABLE"))
             unit->disabled = true;
         else
@@ -182,6 +191,14 @@ std::unique_ptr<Unit> Parser::parseTop()
         unit->descriptionText
             = std::string(text.substr(static_cast<size_t>(descBegin), static_cast<size_t>(descEnd - descBegin)));
         unit->bodyBegin = cur().offset;
+        if (unit->compound) {
+            // The timing-point sections are read by the compound trigger's own reader (compound_triggers.cpp).
+            if (!atWord("COMPOUND"))
+                unexpected("compound");
+            while (!at(TokenKind::End))
+                advance();
+            return unit;
+        }
         if (!atWord("DECLARE") && !atWord("BEGIN") && !at(TokenKind::Lt))
             unexpected("begin declare call for when");
         unit->block = block(false);
@@ -191,6 +208,21 @@ std::unique_ptr<Unit> Parser::parseTop()
         return unit;
     }
     unexpected("begin declare function package procedure trigger");
+}
+
+void Parser::triggerOrdering(Unit& unit)
+{
+    if (!atWord("FOLLOWS") && !atWord("PRECEDES"))
+        return;
+    unit.orderingPos = here();
+    unit.precedes = advance().text == "PRECEDES";
+    do {
+        std::string first = name();
+        if (accept(TokenKind::Dot))
+            unit.follows.emplace_back(first, name());
+        else
+            unit.follows.emplace_back(std::string(), first);
+    } while (accept(TokenKind::Comma));
 }
 
 void Parser::unitEnd(const std::string& unitName)

@@ -204,6 +204,7 @@ private:
     TypeSpec typeSpec();
     bool functionProperty(Subprogram& sp);
     void unitEnd(const std::string& unitName);
+    void triggerOrdering(Unit& unit); // FOLLOWS | PRECEDES [schema.]trigger [, ...]
 
     // --- statements
     std::vector<StmtPtr> statements(std::initializer_list<const char*> stops);

@@ -2,6 +2,10 @@
 #include "engine/plsql/trigger_ddl.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/plsql/compound_triggers.h"
+#include "engine/plsql/instead_of_triggers.h"
+#include "engine/plsql/trigger_columns.h"
+#include "engine/plsql/trigger_ordering.h"
 #include "engine/plsql/trigger_unit.h"
 #include "engine/plsql/unit_store.h"
 #include "engine/priv/privileges.h"
@@ -63,8 +67,8 @@ NamedTrigger existingTrigger(SessionState& s, const sql::ObjectName& name)
 void writeTriggerRow(SessionState& s, const TriggerUnit& t, bool enabled)
 {
     storage::Stmt q(s.conn, R"(INSERT OR REPLACE INTO "TRIGGER$" ("OBJ#", "BASEOBJECT", "TYPE#", "UPDATE$", "INSERT$",
-        "DELETE$", "ENABLED", "WHENCLAUSE", "ACTION#", "REFNEWNAME", "REFOLDNAME", "DEFINITION")
-        VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12))");
+        "DELETE$", "ENABLED", "WHENCLAUSE", "ACTION#", "REFNEWNAME", "REFOLDNAME", "DEFINITION", "PROPERTY")
+        VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13))");
     const Unit& h = *t.header;
     q.bind(1, t.id).bind(2, t.tableId).bind(3, t.type()).bind(4, h.onUpdate ? 1 : 0).bind(5, h.onInsert ? 1 : 0);
     q.bind(6, h.onDelete ? 1 : 0).bind(7, enabled ? 1 : 0);
@@ -74,6 +78,7 @@ void writeTriggerRow(SessionState& s, const TriggerUnit& t, bool enabled)
         q.bind(8, t.whenText);
     q.bind(9, t.blockText + "\n");
     q.bind(10, h.referencingNew).bind(11, h.referencingOld).bind(12, h.descriptionText + "\n");
+    q.bind(13, static_cast<int64_t>(t.sections));
     q.run();
 }
 
@@ -89,6 +94,7 @@ bool compileAndRecord(SessionState& s, TriggerUnit& t)
     if (t.body)
         uses.insert(uses.end(), t.body->dependsOn.begin(), t.body->dependsOn.end());
     storeDependencies(s, t.id, uses);
+    storeTriggerColumns(s, t);
     setCompiled(s, t.id, t.errors.empty());
     return t.errors.empty();
 }
@@ -109,11 +115,13 @@ void createTrigger(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
     auto table = lookup.resolveObject(h.tableOwner, h.tableName, s.schema, h.tableOwner.empty());
     if (!table || (table->type != catalog::kTypeTable && table->type != catalog::kTypeView))
         throw oraError(942, "table or view does not exist");
+    if (h.columnListNotOfUpdate)
+        throw oraError(4073, "column list not valid for this trigger type");
     if (h.insteadOf && table->type != catalog::kTypeView)
         throw oraError(25002, "cannot create INSTEAD OF triggers on tables");
     if (h.insteadOf)
-        throw oraError(3001, "unimplemented feature: INSTEAD OF triggers");
-    if (table->type == catalog::kTypeView)
+        checkInsteadOfHeader(s, h, table->id);
+    else if (table->type == catalog::kTypeView && !h.compound)
         throw oraError(25001, "cannot create this trigger type on views");
     if (table->ownerId == catalog::kSysUser)
         throw oraError(4089, "cannot create triggers on objects owned by SYS");
@@ -125,7 +133,8 @@ void createTrigger(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
         if (std::none_of(cols.begin(), cols.end(), [&](const catalog::ColumnRow& r) { return r.name == c; }))
             throw oraError(904, "\"" + c + "\": invalid identifier");
 
-    if (!stmt.orReplace && findUnit(s, ownerRow->id, h.name, catalog::kTypeTrigger))
+    const std::optional<StoredUnit> existing = findUnit(s, ownerRow->id, h.name, catalog::kTypeTrigger);
+    if (!stmt.orReplace && existing)
         throw oraError(4081, "trigger '" + h.name + "' already exists");
     // The checks a compile makes on the header (WHEN on a statement trigger, :NEW in one) fail the statement
     // before anything is stored.
@@ -136,10 +145,14 @@ void createTrigger(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
         ActingAs as(s, t->ownerId, t->owner);
         compileTriggerUnit(s, *t);
     }
+    if (h.compound)
+        checkCompoundTarget(t->sections, table->type == catalog::kTypeView);
+    const std::vector<int64_t> follows = checkTriggerOrdering(s, *t, existing ? existing->id : -1);
     StoredUnit u = defineUnit(s, ownerRow->id, h.name, catalog::kTypeTrigger, stmt.orReplace, stmt.offset);
     t->id = u.id;
     storeSource(s, t->id, t->source);
     writeTriggerRow(s, *t, !h.disabled);
+    storeTriggerOrdering(s, t->id, follows);
     if (!compileAndRecord(s, *t))
         warning = kCompileWarning;
 }

@@ -2,6 +2,7 @@
 #include "engine/plsql/trigger_unit.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/plsql/compound_triggers.h"
 #include "engine/plsql/parser.h"
 #include "engine/plsql/types.h"
 #include "engine/session/session_state.h"
@@ -14,6 +15,10 @@ namespace engine::plsql {
 
 int TriggerUnit::type() const
 {
+    if (header && header->insteadOf)
+        return kInsteadOfRow;
+    if (header && header->compound)
+        return kCompound;
     const bool row = header && header->forEachRow;
     const bool before = !header || header->before;
     return before ? (row ? kBeforeRow : kBeforeStatement) : (row ? kAfterRow : kAfterStatement);
@@ -118,7 +123,7 @@ void compileTriggerUnit(SessionState& s, TriggerUnit& t)
     t.body.reset();
     t.when.reset();
     const Unit& h = *t.header;
-    if (h.forEachRow) {
+    if (h.forEachRow || h.compound) {
         auto def = std::make_shared<RecordDef>();
         catalog::Catalog cat(s.conn);
         for (const catalog::ColumnRow& c : cat.columns(t.tableId)) {
@@ -131,14 +136,26 @@ void compileTriggerUnit(SessionState& s, TriggerUnit& t)
     names.row = t.row;
     names.newName = h.referencingNew;
     names.oldName = h.referencingOld;
-    names.newWritable = h.before && h.forEachRow;
+    names.newWritable = h.before && h.forEachRow && !h.insteadOf;
+    std::string_view blockText = t.blockText;
+    std::optional<CompileError> shapeError;
+    if (h.compound) {
+        CompoundBody c = readCompoundBody(t.blockText, h);
+        t.sections = c.sections;
+        t.compoundText = std::move(c.blockText);
+        blockText = t.compoundText;
+        shapeError = c.error;
+        names.newWritable = t.hasSection(kBeforeRow);
+    }
 
-    ParseOutput block = parseUnit(t.blockText);
-    if (block.error) {
+    ParseOutput block = parseUnit(blockText);
+    if (shapeError) {
+        t.errors.push_back(*shapeError);
+    } else if (block.error) {
         t.errors.push_back(*block.error);
     } else {
         t.blockTree = std::move(block.unit);
-        CompileOutput out = compileTrigger(s, t.blockText, *t.blockTree, names);
+        CompileOutput out = compileTrigger(s, blockText, *t.blockTree, names);
         for (const CompileError& e : out.errors) {
             if (e.text.rfind("ORA-04082", 0) == 0)
                 throw oraError(4082, "NEW or OLD references not allowed in table level triggers");
@@ -156,7 +173,10 @@ void compileTriggerUnit(SessionState& s, TriggerUnit& t)
     }
 
     if (!t.whenText.empty()) {
-        if (!h.forEachRow)
+        // A compound trigger with only row sections takes a WHEN condition, checked for each row.
+        const bool rowLevel = h.forEachRow
+            || (h.compound && !t.hasSection(kBeforeStatement) && !t.hasSection(kAfterStatement));
+        if (!rowLevel)
             throw oraError(4077, "WHEN clause cannot be used with table level triggers");
         t.whenBlockText = "BEGIN TRG$RESULT := (" + t.whenText + "); END;";
         const std::string& text = t.whenBlockText;

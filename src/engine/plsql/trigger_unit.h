@@ -19,7 +19,14 @@ struct SessionState;
 namespace engine::plsql {
 
 // TRIGGER$.TYPE# as Oracle numbers the timings.
-enum TriggerType { kBeforeStatement = 0, kBeforeRow = 1, kAfterStatement = 2, kAfterRow = 3 };
+enum TriggerType {
+    kBeforeStatement = 0,
+    kBeforeRow = 1,
+    kAfterStatement = 2,
+    kAfterRow = 3,
+    kInsteadOfRow = 4,
+    kCompound = 5
+};
 
 struct TriggerUnit {
     int64_t id = 0;
@@ -37,6 +44,10 @@ struct TriggerUnit {
     std::optional<CompileOutput> body;
     std::optional<CompileOutput> when;
     std::vector<CompileError> errors; // the body's errors, numbered from its block
+    unsigned sections = 0; // a compound trigger: bit (1 << TriggerType) for each of its timing points
+    std::string compoundText; // a compound trigger: its body read as one block (compound_triggers.h)
+
+    bool hasSection(int timing) const { return (sections & (1u << timing)) != 0; }
 
     int type() const;
     bool valid() const { return errors.empty() && body && body->unit; }
