@@ -158,7 +158,7 @@ private:
     void applyFileBlock(const deploy::RefreshFileBlock& block);
     void finishUnattended(const QString& fileName);
     void markColumn(const QString& name);
-    QString readPipeOnce(bool* ok);
+    QString readPipeOnce(db::Query& reader, bool* ok);
     void removePipe();
 
     TfmMain* fm;

@@ -129,15 +129,16 @@ bool TfmRefresh::prepareRefreshBlock(bool createOnly, bool usePipe)
     return runBlock(text);
 }
 
-QString TfmRefresh::readPipeOnce(bool* ok)
+QString TfmRefresh::readPipeOnce(db::Query& q, bool* ok)
 {
     *ok = true;
     try {
-        db::Query q(fm->osOracle);
-        q.setSql(QStringLiteral("begin\r\n  readPipe(:pipe,0,:outniz);\r\nend;"));
-        q.declareVariable(QStringLiteral("pipe"), db::BindType::String);
+        if (q.sql().isEmpty()) {
+            q.setSql(deploy::kReadPipeBatch);
+            q.declareVariable(QStringLiteral("pipe"), db::BindType::String);
+            q.declareVariable(QStringLiteral("outniz"), db::BindType::String, db::BindDirection::Out);
+        }
         q.setVariable(QStringLiteral("pipe"), pipe);
-        q.declareVariable(QStringLiteral("outniz"), db::BindType::String, db::BindDirection::Out);
         q.execute();
         return q.getVariable(QStringLiteral("outniz")).toString();
     } catch (const db::OracleError& e) {
@@ -216,12 +217,16 @@ bool TfmRefresh::runBlock(const QString& text)
     connect(worker, &QThread::finished, &idleLoop, &QEventLoop::quit);
     worker->start();
 
-    deploy::RefreshPipeIo io;
-    io.read = [this]() -> std::optional<QString> {
+    // Every message waiting is read in one call: a call per message kept the GUI thread busy compiling the reader's
+    // block and made the two sessions contend for the engine far more than the messages are worth.
+    db::Query reader(fm->osOracle);
+    deploy::RefreshPipeBatches batches([this, &reader]() -> std::optional<QString> {
         bool ok = false;
-        QString m = readPipeOnce(&ok);
+        QString m = readPipeOnce(reader, &ok);
         return ok ? std::optional<QString>(m) : std::nullopt;
-    };
+    });
+    deploy::RefreshPipeIo io;
+    io.read = [&batches] { return batches.next(); };
     io.threadEnded = [worker] { return worker->ended(); };
     io.idle = [&] {
         // Nothing waiting: the window lives for a short while, or until the thread ends.

@@ -20,6 +20,14 @@ struct RefreshPipeMessage {
     QList<RefreshPipeItem> items;
 };
 
+// The reader's call: every message waiting on the pipe in one round trip rather than one call per message (the block
+// sends one every hundred rows). Each message comes as its length in characters, ":" and its text; an empty text
+// means none was waiting. readPipe reads the block's empty first message as none, so a batch ends there too.
+extern const QString kReadPipeBatch;
+
+// The messages of one batch in the order sent. A batch cut short (a length beyond its end) keeps the messages before.
+QStringList splitPipeBatch(const QString& batch);
+
 // One message as readPipe hands it over (its leading "#" taken off or not); an empty text is no message.
 RefreshPipeMessage parsePipeMessage(const QString& text);
 

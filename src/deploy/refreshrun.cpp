@@ -45,6 +45,25 @@ void TRefreshSqlThread::run()
     done.store(true, std::memory_order_release);
 }
 
+RefreshPipeBatches::RefreshPipeBatches(std::function<std::optional<QString>()> read)
+    : readBatch(std::move(read))
+{
+}
+
+std::optional<QString> RefreshPipeBatches::next()
+{
+    if (used >= waiting.size()) {
+        const std::optional<QString> batch = readBatch();
+        if (!batch)
+            return std::nullopt;
+        waiting = splitPipeBatch(*batch);
+        used = 0;
+        if (waiting.isEmpty())
+            return QString();
+    }
+    return waiting.at(used++);
+}
+
 bool readRefreshPipe(const RefreshPipeIo& io, RefreshProgress& progress)
 {
     bool readable = true;

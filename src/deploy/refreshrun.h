@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -52,6 +53,21 @@ struct RefreshPipeIo {
     std::function<void()> idle;
     // The progress changed: show it.
     std::function<void()> changed;
+};
+
+// Hands the messages of a batch (see kReadPipeBatch) to the reading loop one at a time, and reads the next batch only
+// when the last is used up: one call to the server serves every message that was waiting.
+class RefreshPipeBatches {
+public:
+    // Reads one batch: its text, or nothing when the pipe cannot be read.
+    explicit RefreshPipeBatches(std::function<std::optional<QString>()> readBatch);
+    // The next message, an empty text when none is waiting, or nothing when the pipe cannot be read.
+    std::optional<QString> next();
+
+private:
+    std::function<std::optional<QString>()> readBatch;
+    QStringList waiting;
+    qsizetype used = 0;
 };
 
 // Reads and applies messages until the thread has ended and no message is left, so a run ends also when the block

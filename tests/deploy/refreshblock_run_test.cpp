@@ -60,19 +60,22 @@ protected:
         run(*session, deploy::refreshBlockText(deploy::buildRefreshBlock(d, o)));
     }
     // Reads the pipe as the window does, on another session of the same user, after the block has run.
+    int batchReads = 0;
     deploy::RefreshProgress readProgress(const QString& pipeName)
     {
         auto reader = logOn("VOXA");
-        deploy::RefreshPipeIo io;
-        io.read = [&]() -> std::optional<QString> {
+        deploy::RefreshPipeBatches batches([&]() -> std::optional<QString> {
             db::Query q(reader.get());
-            q.setSql(QStringLiteral("begin\n  readPipe(:pipe,0,:outniz);\nend;"));
+            q.setSql(deploy::kReadPipeBatch);
             q.declareVariable(QStringLiteral("pipe"), db::BindType::String);
             q.setVariable(QStringLiteral("pipe"), pipeName);
             q.declareVariable(QStringLiteral("outniz"), db::BindType::String, db::BindDirection::Out);
             q.execute();
+            ++batchReads;
             return q.getVariable(QStringLiteral("outniz")).toString();
-        };
+        });
+        deploy::RefreshPipeIo io;
+        io.read = [&] { return batches.next(); };
         io.threadEnded = [] { return true; };
         io.idle = [] {};
         io.changed = [] {};
@@ -124,6 +127,9 @@ TEST_F(RefreshBlockRun, CopyInAnotherSchemaWithPipe)
     const QString pipe = deploy::uniqueRefreshPipeName();
     runBlock(itemsDefinition(), true, pipe);
     const deploy::RefreshProgress p = readProgress(pipe);
+    // Every message that waited came in one batch (after the empty first message, which ends a batch): not one call
+    // per message.
+    EXPECT_LE(batchReads, 4);
     EXPECT_TRUE(p.final);
     EXPECT_EQ(p.counter.toInt(), source + (copy + p.inserted.toInt()));
     EXPECT_EQ(p.deleted, QStringLiteral("2"));

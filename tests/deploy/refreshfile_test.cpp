@@ -199,6 +199,48 @@ TEST(RefreshPipeReader, EndsWithTheThread)
     }
 }
 
+// The reader's batches: each message as its length in characters, ":" and its text.
+TEST(RefreshPipeReader, Batches)
+{
+    struct Case {
+        const char* name;
+        QString batch;
+        QStringList messages;
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const std::vector<Case> cases = {
+        { "none waiting", "", {} },
+        { "one", "13: ?S100?U1?I0?", { " ?S100?U1?I0?" } },
+        { "several in the order sent", "8: ?S100??16:/?S150?U2?I1?D0?", { " ?S100??", "/?S150?U2?I1?D0?" } },
+        { "a ':' and digits inside a message", "9: ?+12:34?3: ?S", { " ?+12:34?", " ?S" } },
+        { "line breaks of an error text", "14: ?+7\r\n  ORA-1?", { " ?+7\r\n  ORA-1?" } },
+        { "a character outside the BMP counts once", QStringLiteral("5: ?+") + emoji + QStringLiteral("?4: ?S1"),
+            { QStringLiteral(" ?+") + emoji + QStringLiteral("?"), " ?S1" } },
+        { "cut short: the whole messages before are kept", "4: ?S19: ?S2", { " ?S1" } },
+        { "no length", ":abc", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(deploy::splitPipeBatch(c.batch), c.messages);
+    }
+
+    // The loop gets the messages one by one; the next batch is read only when they are used up.
+    std::deque<std::optional<QString>> server { "4: ?S14: ?S2", "", std::nullopt };
+    int calls = 0;
+    deploy::RefreshPipeBatches batches([&]() -> std::optional<QString> {
+        ++calls;
+        auto b = server.front();
+        server.pop_front();
+        return b;
+    });
+    EXPECT_EQ(batches.next(), std::optional<QString>(" ?S1"));
+    EXPECT_EQ(batches.next(), std::optional<QString>(" ?S2"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(batches.next(), std::optional<QString>(QString()));
+    EXPECT_EQ(batches.next(), std::nullopt);
+    EXPECT_EQ(calls, 3);
+}
+
 TEST(RefreshPipeReader, PipeNamesDiffer)
 {
     const QString a = deploy::uniqueRefreshPipeName();

@@ -551,6 +551,11 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
                     link::lockRemoteRows(s, t.physicalName, remoteRowValues(s, t, b, binds), b.nowait, b.waitSeconds);
                     continue;
                 }
+                // A table the session holds in EXCLUSIVE mode (LOCK TABLE) has no row another session holds or
+                // can take before this transaction ends: its rows need no locks of their own, nor the query that
+                // finds them.
+                if (s.db->locks.holdsExclusive(s.sid, t.table.objectId))
+                    continue;
                 lockTable(s, t.table.objectId, locks::TableMode::RowExclusive, policy);
                 if (b.skipLocked && session::sessionOwnsRows(s, t.table.objectId))
                     continue; // no other session can hold the session's own rows

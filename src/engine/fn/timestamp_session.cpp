@@ -11,11 +11,17 @@ void startStatementClock(FunctionContext& c)
 {
     timespec ts {};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm {};
-    localtime_r(&ts.tv_sec, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    c.statementTime = buf;
+    // Every statement, also each one a PL/SQL loop runs, starts the clock: the local time is worked out once a second
+    // per thread (localtime_r takes the C library's time-zone lock, which threads running statements contend for).
+    thread_local time_t lastSecond = -1;
+    thread_local char lastText[32];
+    if (ts.tv_sec != lastSecond) {
+        std::tm tm {};
+        localtime_r(&ts.tv_sec, &tm);
+        std::strftime(lastText, sizeof lastText, "%Y-%m-%d %H:%M:%S", &tm);
+        lastSecond = ts.tv_sec;
+    }
+    c.statementTime.assign(lastText);
     c.statementNanos = static_cast<int>(ts.tv_nsec);
 }
 

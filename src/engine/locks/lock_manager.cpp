@@ -126,6 +126,18 @@ void LockManager::lockTable(int64_t session, int64_t object, TableMode mode, con
     held_[session].push_back({ Kind::Table, object, 0, mode });
 }
 
+bool LockManager::holdsExclusive(int64_t session, int64_t object)
+{
+    std::lock_guard lk(mutex_);
+    auto it = tables_.find(object);
+    if (it == tables_.end())
+        return false;
+    for (const TableHolder& h : it->second)
+        if (h.session == session && h.mode == TableMode::Exclusive)
+            return true;
+    return false;
+}
+
 bool LockManager::rowsFree(int64_t session, int64_t object, const std::vector<int64_t>& rows) const
 {
     for (int64_t r : rows)

@@ -92,6 +92,10 @@ public:
     // Wakes every waiter so an interrupted one notices.
     void wakeAll();
 
+    // Whether the session holds the table in EXCLUSIVE mode: then no other session holds or can take a lock of any
+    // of its rows until the session's transaction ends.
+    bool holdsExclusive(int64_t session, int64_t object);
+
     // The session holding the row, 0 when none (for tests and V$LOCK).
     int64_t rowHolder(int64_t object, int64_t row);
     bool holdsAny(int64_t session);

@@ -424,8 +424,15 @@ int compareValues(const Value& a, const Value& b, const SessionState& s)
 
 int compareValues(const Value& a, const Value& b, bool numeric, const SessionState& s)
 {
-    if (numeric && a.kind != Value::Kind::Date && b.kind != Value::Kind::Date)
+    if (numeric && a.kind != Value::Kind::Date && b.kind != Value::Kind::Date) {
+        // The common cases without the decimal path: two integers, and a REAL equal to itself (one double is one
+        // decimal). Other REALs compare as the decimals they stand for.
+        if (a.kind == Value::Kind::Integer && b.kind == Value::Kind::Integer)
+            return a.integer < b.integer ? -1 : a.integer > b.integer ? 1 : 0;
+        if (a.kind == Value::Kind::Real && b.kind == Value::Kind::Real && a.real == b.real)
+            return 0;
         return fn::compareNumbers(numberOf(a), numberOf(b));
+    }
     return compareValues(a, b, s);
 }
 

@@ -17,6 +17,10 @@ namespace engine::session {
 
 sqlite3* openConnection(const std::string& file)
 {
+    // Nothing reads SQLite's memory statistics; kept, they take one process-wide mutex for every allocation and
+    // free, which sessions running side by side contend for. Configurable only before SQLite initialises: a
+    // process that used SQLite before keeps its statistics.
+    static const bool noMemoryStatistics [[maybe_unused]] = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
