@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace engine::emit {
 
@@ -119,7 +120,7 @@ void storeNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, v.real);
 }
 
-int utf8Length(const std::string& s)
+int utf8Length(std::string_view s)
 {
     int n = 0;
     for (unsigned char c : s)
@@ -134,6 +135,27 @@ void storeText(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
+    const int maximum = sqlite3_value_int(argv[1]);
+    const int flags = sqlite3_value_int(argv[2]);
+    const bool isChar = (flags & kStoreTextPadded) != 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && !isChar) {
+        // The common case, text into VARCHAR2: checked where it stands and passed on unchanged.
+        const unsigned char* t = sqlite3_value_text(argv[0]);
+        const std::string_view view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+        if (view.empty()) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const int length = (flags & kStoreTextBytes) ? static_cast<int>(view.size()) : utf8Length(view);
+        if (maximum > 0 && length > maximum) {
+            raise(ctx, 12899,
+                "value too large for column " + textOf(argv[3]) + " (actual: " + std::to_string(length)
+                    + ", maximum: " + std::to_string(maximum) + ")");
+            return;
+        }
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
     // Bytes (RAW) stored into a character column are written as their hexadecimal digits, as Oracle's implicit
     // RAWTOHEX does, and the length is that of the digits.
     std::string text = sqlite3_value_type(argv[0]) == SQLITE_BLOB ? hexOf(argv[0]) : textOf(argv[0]);
@@ -141,9 +163,6 @@ void storeText(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const int maximum = sqlite3_value_int(argv[1]);
-    const int flags = sqlite3_value_int(argv[2]);
-    const bool isChar = (flags & kStoreTextPadded) != 0;
     // The length counts bytes for a column of byte semantics (Oracle's default), characters for (n CHAR).
     const int length = (flags & kStoreTextBytes) ? static_cast<int>(text.size()) : utf8Length(text);
     if (maximum > 0 && length > maximum) {

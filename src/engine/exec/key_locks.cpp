@@ -327,12 +327,18 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
     ChangeConflict c;
     // Usually one table: a short list, not a map.
     std::vector<std::pair<int64_t, std::vector<const undo::Record*>>> byTable;
+    const std::string* lastName = nullptr; // the physical name of the record before, whose table is `last`
+    size_t last = 0;
     for (const undo::Record& r : s.undo->recordsSince(undoMark)) {
-        int64_t object = std::atoll(r.table.c_str() + 1);
-        auto it = std::find_if(byTable.begin(), byTable.end(), [&](const auto& e) { return e.first == object; });
-        if (it == byTable.end())
-            it = byTable.insert(byTable.end(), { object, {} });
-        it->second.push_back(&r);
+        if (!lastName || r.table != *lastName) {
+            const int64_t object = std::atoll(r.table.c_str() + 1);
+            auto it = std::find_if(byTable.begin(), byTable.end(), [&](const auto& e) { return e.first == object; });
+            if (it == byTable.end())
+                it = byTable.insert(byTable.end(), { object, {} });
+            last = static_cast<size_t>(it - byTable.begin());
+            lastName = &r.table;
+        }
+        byTable[last].second.push_back(&r);
     }
     locks::LockManager& lm = s.db->locks;
     locks::WaitPolicy nowait;

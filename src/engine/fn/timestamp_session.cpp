@@ -11,11 +11,17 @@ void startStatementClock(FunctionContext& c)
 {
     timespec ts {};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm {};
-    localtime_r(&ts.tv_sec, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    c.statementTime = buf;
+    // Every statement asks and the text changes once a second: each thread keeps its last one, so a statement
+    // pays no local-time conversion.
+    thread_local std::time_t lastSecond = -1;
+    thread_local char text[32] = {};
+    if (ts.tv_sec != lastSecond) {
+        std::tm tm {};
+        localtime_r(&ts.tv_sec, &tm);
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+        lastSecond = ts.tv_sec;
+    }
+    c.statementTime = text;
     c.statementNanos = static_cast<int>(ts.tv_nsec);
 }
 
