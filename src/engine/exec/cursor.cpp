@@ -60,8 +60,8 @@ void CursorCore::buffer()
 
 void readColumn(sqlite3_stmt* stmt, int i, OraType type, Value& v)
 {
-    // One call that takes the connection's mutex per column: the value's own accessors take none, and the caller
-    // holds the session's connection lock, so nothing else uses the statement meanwhile.
+    // One call that takes the connection's mutex per column: the value's own accessors take none. The statement is
+    // the calling session's, stepped and reset only by that session's thread, so its row stays put meanwhile.
     sqlite3_value* col = sqlite3_column_value(stmt, i);
     switch (sqlite3_value_type(col)) {
     case SQLITE_NULL:
