@@ -129,6 +129,30 @@ TEST_F(EmbeddedTest, LongNumbersReachTheClientExactly)
 }
 
 // Oracle's client receives a TIMESTAMP as a date-time with its fractions (milliseconds in QDateTime), a TIMESTAMP
+
+// Oracle orders NUMBER by value: a query run before the column held any long number gives the right order when run
+// again (the same db::Query, so the same translated and prepared statement) after a 40-digit value arrived.
+TEST_F(EmbeddedTest, AnOrderingPreparedBeforeALongNumberArrivedStaysInOrder)
+{
+    run(QStringLiteral("create table ranked (id number primary key, n number)"));
+    run(QStringLiteral("create index ranked_n on ranked (n)"));
+    run(QStringLiteral("insert into ranked values (1, 5)"));
+    run(QStringLiteral("insert into ranked values (2, -3)"));
+    db::Query q(&session);
+    q.setSql(QStringLiteral("select id from ranked where n > :low order by n"));
+    auto ids = [&] {
+        q.setVariable(QStringLiteral("low"), -10);
+        q.execute();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.field(0).toString();
+        return out;
+    };
+    EXPECT_EQ(ids(), (QStringList { "2", "1" }));
+    run(QStringLiteral("insert into ranked values (3, 1234567890123456789012345678901234567890)"));
+    run(QStringLiteral("insert into ranked values (4, -9.876543210987654321098765)"));
+    EXPECT_EQ(ids(), (QStringList { "4", "2", "1", "3" }));
+}
 // WITH TIME ZONE and an interval as their text; a date-time bound to a TIMESTAMP column is stored as it is.
 TEST_F(EmbeddedTest, TimestampsAndIntervalsReachTheClient)
 {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace engine::emit {
 
@@ -119,7 +120,7 @@ void storeNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_double(ctx, v.real);
 }
 
-int utf8Length(const std::string& s)
+int utf8Length(std::string_view s)
 {
     int n = 0;
     for (unsigned char c : s)
@@ -128,10 +129,37 @@ int utf8Length(const std::string& s)
     return n;
 }
 
+// The length of text stored into a character column: bytes for a column of byte semantics (Oracle's default),
+// characters for (n CHAR); -1 after ORA-12899 was raised for a text longer than the column's maximum.
+int storedLength(sqlite3_context* ctx, sqlite3_value** argv, std::string_view text, int maximum, int flags)
+{
+    const int length = (flags & kStoreTextBytes) ? static_cast<int>(text.size()) : utf8Length(text);
+    if (maximum > 0 && length > maximum) {
+        raise(ctx, 12899,
+            "value too large for column " + textOf(argv[3]) + " (actual: " + std::to_string(length)
+                + ", maximum: " + std::to_string(maximum) + ")");
+        return -1;
+    }
+    return length;
+}
+
 void storeText(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    const int maximum = sqlite3_value_int(argv[1]);
+    const int flags = sqlite3_value_int(argv[2]);
+    const bool isChar = (flags & kStoreTextPadded) != 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && !isChar) {
+        // The common case, text into VARCHAR2: checked where it stands and passed on unchanged.
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const std::string_view text(t, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+        if (text.empty())
+            sqlite3_result_null(ctx);
+        else if (storedLength(ctx, argv, text, maximum, flags) >= 0)
+            sqlite3_result_value(ctx, argv[0]);
         return;
     }
     // Bytes (RAW) stored into a character column are written as their hexadecimal digits, as Oracle's implicit
@@ -141,17 +169,9 @@ void storeText(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const int maximum = sqlite3_value_int(argv[1]);
-    const int flags = sqlite3_value_int(argv[2]);
-    const bool isChar = (flags & kStoreTextPadded) != 0;
-    // The length counts bytes for a column of byte semantics (Oracle's default), characters for (n CHAR).
-    const int length = (flags & kStoreTextBytes) ? static_cast<int>(text.size()) : utf8Length(text);
-    if (maximum > 0 && length > maximum) {
-        raise(ctx, 12899,
-            "value too large for column " + textOf(argv[3]) + " (actual: " + std::to_string(length)
-                + ", maximum: " + std::to_string(maximum) + ")");
+    const int length = storedLength(ctx, argv, text, maximum, flags);
+    if (length < 0)
         return;
-    }
     if (isChar && length < maximum)
         text.append(static_cast<size_t>(maximum - length), ' ');
     sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);

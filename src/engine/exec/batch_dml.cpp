@@ -15,13 +15,6 @@
 
 namespace engine::exec {
 
-namespace {
-
-// As the executor spills a statement's undo: once a batch left this many records pending.
-constexpr size_t kUndoSpill = 20000;
-
-} // namespace
-
 bool batchableInsert(SessionState& s, const CachedStatement& entry)
 {
     const bind::BoundStatement& b = *entry.bound;
@@ -70,7 +63,8 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
             const int64_t setMark = s.undo->mark();
             try {
                 sqlite3_reset(stmt);
-                bindParameters(stmt, b, sets[done], s.fctx);
+                // The sets stay as they are until the statement is given back with its bindings cleared.
+                bindParameters(stmt, b, sets[done], s.fctx, BindCopy::Refer);
                 int rc;
                 while ((rc = storage::step(stmt)) == SQLITE_ROW) { }
                 if (rc != SQLITE_DONE)
@@ -93,7 +87,8 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
             s.inTransaction = wasInTransaction || s.undo->changedSince(0);
             return std::nullopt;
         }
-        if (s.undo->pendingCount() > kUndoSpill)
+        // As the executor spills a statement's undo: once what is pending passes the log's limit in bytes.
+        if (s.undo->overSpillLimit())
             s.undo->persistPending();
     } catch (...) {
         s.undo->undoTo(undoMark);

@@ -211,8 +211,8 @@ Value convertBind(const Value& v, const types::ExprType& expected, const fn::Fun
     }
 }
 
-void bindParameters(
-    sqlite3_stmt* stmt, const bind::BoundStatement& b, const std::vector<Bind>& binds, const fn::FunctionContext& ctx)
+void bindParameters(sqlite3_stmt* stmt, const bind::BoundStatement& b, const std::vector<Bind>& binds,
+    const fn::FunctionContext& ctx, BindCopy copy)
 {
     // RETURNING ... INTO targets are no SQLite parameters, but a statement whose target is not bound must not run.
     for (const bind::ReturningItem& r : b.returning)
@@ -240,6 +240,8 @@ void bindParameters(
             value = &converted;
         }
         const Value& v = *value;
+        // A converted value lives only in this loop: SQLite keeps a copy of it.
+        const auto lifetime = copy == BindCopy::Refer && value == &found->value ? SQLITE_STATIC : SQLITE_TRANSIENT;
         int rc = SQLITE_OK;
         switch (v.kind) {
         case Value::Kind::Null:
@@ -253,10 +255,10 @@ void bindParameters(
             break;
         case Value::Kind::Text:
         case Value::Kind::Date:
-            rc = sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt, index, v.text.data(), static_cast<int>(v.text.size()), lifetime);
             break;
         case Value::Kind::Blob:
-            rc = sqlite3_bind_blob(stmt, index, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob(stmt, index, v.text.data(), static_cast<int>(v.text.size()), lifetime);
             break;
         }
         if (rc != SQLITE_OK)

@@ -16,9 +16,13 @@ namespace engine::exec {
 // numbers and dates to text. Throws Error.
 Value convertBind(const Value& v, const types::ExprType& expected, const fn::FunctionContext& ctx);
 
+// How a bound text or bytes value reaches SQLite: copied, or referred to where it stands, for a statement whose
+// bindings are cleared before `binds` changes or goes away (a DML statement run and given back within the call).
+enum class BindCopy { Copy, Refer };
+
 // Binds every parameter of the statement; ORA-01008 when a bind has no value given.
-void bindParameters(
-    sqlite3_stmt* stmt, const bind::BoundStatement& b, const std::vector<Bind>& binds, const fn::FunctionContext& ctx);
+void bindParameters(sqlite3_stmt* stmt, const bind::BoundStatement& b, const std::vector<Bind>& binds,
+    const fn::FunctionContext& ctx, BindCopy copy = BindCopy::Copy);
 
 // The time a statement starts, as SYSDATE gives it during the statement.
 std::string currentStatementTime();

@@ -60,28 +60,31 @@ void CursorCore::buffer()
 
 void readColumn(sqlite3_stmt* stmt, int i, OraType type, Value& v)
 {
-    switch (sqlite3_column_type(stmt, i)) {
+    // One call that takes the connection's mutex per column: the value's own accessors take none. The statement is
+    // the calling session's, stepped and reset only by that session's thread, so its row stays put meanwhile.
+    sqlite3_value* col = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(col)) {
     case SQLITE_NULL:
         v.kind = Value::Kind::Null;
         v.text.clear();
         return;
     case SQLITE_INTEGER:
         v.kind = Value::Kind::Integer;
-        v.integer = sqlite3_column_int64(stmt, i);
+        v.integer = sqlite3_value_int64(col);
         return;
     case SQLITE_FLOAT:
         v.kind = Value::Kind::Real;
-        v.real = sqlite3_column_double(stmt, i);
+        v.real = sqlite3_value_double(col);
         return;
     case SQLITE_BLOB: {
         v.kind = Value::Kind::Blob;
-        const void* p = sqlite3_column_blob(stmt, i);
-        v.text.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+        const void* p = sqlite3_value_blob(col);
+        v.text.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(col)));
         return;
     }
     default: {
-        const unsigned char* t = sqlite3_column_text(stmt, i);
-        size_t n = static_cast<size_t>(sqlite3_column_bytes(stmt, i));
+        const unsigned char* t = sqlite3_value_text(col);
+        size_t n = static_cast<size_t>(sqlite3_value_bytes(col));
         if (n == 0 && type == OraType::Clob) {
             // EMPTY_CLOB(): an empty LOB is not NULL.
             v.kind = Value::Kind::Text;

@@ -33,7 +33,8 @@ struct CursorCore {
     int firstStep = -1;
     // The types of the columns, to read them.
     std::vector<OraType> types;
-    // The session's functions context, for the time zone of TIMESTAMP WITH LOCAL TIME ZONE values.
+    // The session's functions context, for the time zone of TIMESTAMP WITH LOCAL TIME ZONE values; null when no
+    // column is a TIMESTAMP or INTERVAL, whose values need no conversion for the client.
     const fn::FunctionContext* fctx = nullptr;
     // The rows still to fetch, once the cursor has read them ahead (buffer()).
     std::deque<std::vector<Value>> buffered;

@@ -31,6 +31,7 @@
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
+#include "engine/types/oratype_datetime.h"
 
 #include <QString>
 
@@ -428,7 +429,10 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                             e.giveBack(st);
                     }
                 } giveBack { entry, stmt, !restricted };
-                bindParameters(stmt, b, binds, s.fctx);
+                // The cache's statement has its bindings cleared when given back, before this call returns; a
+                // RETURNING target may be written while the statement runs, so then the values are copied.
+                bindParameters(stmt, b, binds, s.fctx,
+                    !restricted && b.returning.empty() ? BindCopy::Refer : BindCopy::Copy);
                 int64_t returned = 0;
                 struct ForeignKeysDeferred {
                     SessionState& s;
@@ -591,9 +595,11 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
     core->db = s.conn;
     core->interrupted = &s.interrupted;
     core->fetchedRows = &s.info.io.consistentGets;
-    core->fctx = &s.fctx;
-    for (const ColumnDesc& c : b.columns)
+    for (const ColumnDesc& c : b.columns) {
         core->types.push_back(c.type);
+        if (types::isNewDatetime(c.type))
+            core->fctx = &s.fctx; // only these columns are converted for the client as rows are fetched
+    }
     std::lock_guard conn(s.connMutex);
     core->stmt = entry->take(s.conn);
     core->owner = entry;

@@ -329,6 +329,8 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
     // Usually one table: a short list, not a map.
     std::vector<std::pair<int64_t, std::vector<const undo::Record*>>> byTable;
     int64_t lastTemporary = 0;
+    const std::string* lastName = nullptr; // the physical name of the record before, whose table is `last`
+    size_t last = 0;
     for (const undo::Record& r : s.undo->recordsSince(undoMark)) {
         if (undo::isTemporaryRecord(r)) {
             // The session's own rows of a temporary table: no other session can meet them, so no locks.
@@ -338,11 +340,15 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
             }
             continue;
         }
-        int64_t object = std::atoll(r.table.c_str() + 1);
-        auto it = std::find_if(byTable.begin(), byTable.end(), [&](const auto& e) { return e.first == object; });
-        if (it == byTable.end())
-            it = byTable.insert(byTable.end(), { object, {} });
-        it->second.push_back(&r);
+        if (!lastName || r.table != *lastName) {
+            const int64_t object = std::atoll(r.table.c_str() + 1);
+            auto it = std::find_if(byTable.begin(), byTable.end(), [&](const auto& e) { return e.first == object; });
+            if (it == byTable.end())
+                it = byTable.insert(byTable.end(), { object, {} });
+            last = static_cast<size_t>(it - byTable.begin());
+            lastName = &r.table;
+        }
+        byTable[last].second.push_back(&r);
     }
     locks::LockManager& lm = s.db->locks;
     locks::WaitPolicy nowait;

@@ -153,12 +153,18 @@ bool LockManager::tryLockRows(int64_t session, int64_t object, const std::vector
     auto& mine = held_[session];
     const size_t before = mine.size();
     std::vector<int64_t> marked; // rows the session held before that this pass marked
+    int newlyAdded = 0; // rows this pass took marked, counted in addedCounts_ once at the end
     for (int64_t r : rows) {
-        auto [it, inserted] = rows_.emplace(RowKey { object, r }, RowHolder { session, keysAdded });
+        const RowKey key { object, r };
+        // An INSERT's new rows are numbered above every other row of their table, so they often go at the end.
+        const bool last = rows_.empty() || rows_.rbegin()->first < key;
+        auto [it, inserted] = last
+            ? std::pair { rows_.emplace_hint(rows_.end(), key, RowHolder { session, keysAdded }), true }
+            : rows_.emplace(key, RowHolder { session, keysAdded });
         if (inserted) {
             mine.push_back({ Kind::Row, object, r, TableMode::RowShare });
             if (keysAdded)
-                count(addedCounts_, object, session, 1);
+                ++newlyAdded;
             continue;
         }
         if (it->second.session == session) {
@@ -170,10 +176,7 @@ bool LockManager::tryLockRows(int64_t session, int64_t object, const std::vector
             continue;
         }
         while (mine.size() > before) {
-            auto taken = rows_.find(RowKey { mine.back().object, mine.back().row });
-            if (taken->second.keysAdded)
-                count(addedCounts_, object, session, -1);
-            rows_.erase(taken);
+            rows_.erase(RowKey { mine.back().object, mine.back().row });
             mine.pop_back();
         }
         for (int64_t m : marked) {
@@ -184,6 +187,8 @@ bool LockManager::tryLockRows(int64_t session, int64_t object, const std::vector
             held_.erase(session);
         return false;
     }
+    if (newlyAdded > 0)
+        count(addedCounts_, object, session, newlyAdded);
     if (mine.empty())
         held_.erase(session);
     return true;

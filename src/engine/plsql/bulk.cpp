@@ -157,6 +157,7 @@ Flow SForAll::exec(Ctx& c) const
             }
     }
     c.bulkRowCount.clear();
+    c.bulkRowCount.reserve(indices.size());
     c.bulkExceptions.clear();
     int64_t total = 0;
     int64_t iteration = 0;
@@ -172,7 +173,7 @@ Flow SForAll::exec(Ctx& c) const
         try {
             body->exec(c);
         } catch (PlError& e) {
-            c.bulkRowCount[index] = 0;
+            c.bulkRowCount.set(index, 0);
             if (!saveExceptions || e.code == 1013) {
                 c.sqlRowCount = total;
                 c.sqlFound = total > 0 ? 1 : 0;
@@ -181,7 +182,7 @@ Flow SForAll::exec(Ctx& c) const
             c.bulkExceptions.emplace_back(iteration, e.code);
             return;
         }
-        c.bulkRowCount[index] = c.sqlRowCount;
+        c.bulkRowCount.set(index, c.sqlRowCount);
         total += c.sqlRowCount;
     };
     SSql* batch = inSqlFunction() ? nullptr : batchStatement(*body);
@@ -229,7 +230,7 @@ Flow SForAll::exec(Ctx& c) const
         }
         for (size_t i = 0; i < *ran; ++i) {
             ++iteration;
-            c.bulkRowCount[indices[next]] = counts[i];
+            c.bulkRowCount.set(indices[next], counts[i]);
             total += counts[i];
             ++next;
         }
@@ -247,10 +248,10 @@ Val CBulkAttribute::eval(Ctx& c) const
 {
     if (!exceptions) {
         const int64_t i = whole(arg->eval(c));
-        auto it = c.bulkRowCount.find(i);
-        if (it == c.bulkRowCount.end())
+        const std::optional<int64_t> rows = c.bulkRowCount.find(i);
+        if (!rows)
             throw plError(1403, "no data found");
-        return Val { Value::fromInt(it->second), nullptr };
+        return Val { Value::fromInt(*rows), nullptr };
     }
     if (member == "COUNT")
         return Val { Value::fromInt(static_cast<int64_t>(c.bulkExceptions.size())), nullptr };

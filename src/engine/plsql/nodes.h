@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/exec/statement_cache.h"
+#include "engine/plsql/bulk_row_counts.h"
 #include "engine/plsql/ast.h"
 #include "engine/plsql/types.h"
 #include "engine/plsql/value.h"
@@ -46,7 +47,7 @@ struct Ctx {
     int depth = 0; // nesting of calls, bounded
     // The last FORALL: rows each index's statement changed (SQL%BULK_ROWCOUNT), and under SAVE EXCEPTIONS the
     // iterations that failed with their error codes (SQL%BULK_EXCEPTIONS).
-    std::map<int64_t, int64_t> bulkRowCount;
+    BulkRowCounts bulkRowCount;
     std::vector<std::pair<int64_t, int>> bulkExceptions;
     int64_t forAllIteration = 0; // inside FORALL: 1, 2, ... for each execution of its statement; 0 outside
 };
