@@ -2,6 +2,7 @@
 #include "engine/bind/binder.h"
 #include "engine/exec/ddl_identity.h"
 #include "engine/exec/ddl_support.h"
+#include "engine/exec/deferred_constraints.h"
 #include "engine/exec/virtual_columns.h"
 #include "engine/plsql/trigger_ddl.h"
 #include "engine/priv/privileges.h"
@@ -698,6 +699,9 @@ void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
         }
         case Type::EnableAllTriggers:
             plsql::setTableTriggers(ctx.s, table.id, a.enable);
+            break;
+        case Type::ModifyConstraint:
+            modifyConstraintState(ctx, *findConstraint(ctx, table, a), a.constraints.at(0), a.offset);
             break;
         case Type::Physical:
             break;

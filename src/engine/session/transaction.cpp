@@ -2,6 +2,7 @@
 #include "engine/session/transaction.h"
 
 #include "engine/exec/cursor.h"
+#include "engine/exec/deferred_constraints.h"
 #include "engine/jobs/coordinator.h"
 #include "engine/link/links.h"
 #include "engine/storage/database_state.h"
@@ -132,6 +133,7 @@ void endTransaction(SessionState& s)
     else
         s.db->locks.releaseAll(s.sid);
     s.savepoints.clear();
+    s.constraintModes.clear();
     s.inTransaction = false;
     jobs::transactionEnded(s);
 }
@@ -168,6 +170,14 @@ void endLostTransaction(SessionState& s, const std::string& cause)
 void commit(SessionState& s)
 {
     endLostTransaction(s);
+    // What the transaction owes its deferred constraints: a violation ends it, as Oracle's COMMIT does.
+    try {
+        exec::checkDeferredConstraints(s);
+    } catch (const Error& e) {
+        rollback(s);
+        s.readOnlyTransaction = false;
+        throw oraError(2091, "transaction rolled back\n" + e.message());
+    }
     link::commitRemote(s);
     bool write = false;
     {
