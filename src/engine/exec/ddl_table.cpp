@@ -112,6 +112,7 @@ void finish(DdlContext& ctx, const std::set<int64_t>& tables)
     for (int64_t id : tables)
         refreshNullability(ctx, id);
     for (int64_t id : tables) {
+        refreshHasIdentity(ctx, id);
         rebuildTriggers(ctx, id);
         catalog::Catalog(ctx.s.conn).touchObject(id);
     }
