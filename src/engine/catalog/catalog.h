@@ -84,7 +84,8 @@ struct ConstraintRow {
     bool enabled = true;
     bool validated = true;
     bool generatedName = false;
-    bool deferrable = false; // DEFERRABLE (checked at once all the same: INITIALLY DEFERRED is refused)
+    bool deferrable = false; // DEFERRABLE: checked when its statement ends, or at COMMIT while deferred
+    bool initiallyDeferred = false; // INITIALLY DEFERRED (exec/deferred_constraints.h)
     std::optional<int64_t> indexId;
     std::vector<int> columns; // COL# in key order
 };

@@ -76,7 +76,7 @@ void addCatalogTables(std::vector<FixedObject>& out)
             { "CONDITION", longText(), "\"CONDITION\"" }, { "INTCOLS", N, "" }, { "MTIME", D, "\"MTIME\"" },
             { "DEFER", N,
                 "CASE WHEN \"VALIDATED\" <> 0 THEN 4 ELSE 0 END + CASE WHEN (\"GENERATED\" & 1) <> 0 THEN 8 ELSE 0 END "
-                "+ CASE WHEN (\"GENERATED\" & 2) <> 0 THEN 1 ELSE 0 END" },
+                "+ CASE WHEN (\"GENERATED\" & 2) <> 0 THEN 1 ELSE 0 END + CASE WHEN (\"GENERATED\" & 4) <> 0 THEN 2 ELSE 0 END" },
             { "SPARE1", N, "" }, { "SPARE2", N, "" }, { "SPARE3", N, "" }, { "SPARE4", vc(1000), "" },
             { "SPARE5", vc(1000), "" }, { "SPARE6", D, "" } },
         "FROM \"CDEF$\" d");

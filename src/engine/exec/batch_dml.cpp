@@ -1,5 +1,6 @@
 // FORALL's INSERT as one envelope of executions.
 #include "engine/exec/batch_dml.h"
+#include "engine/exec/deferred_constraints.h"
 
 #include "engine/exec/binds.h"
 #include "engine/exec/dml_triggers.h"
@@ -23,7 +24,8 @@ bool batchableInsert(SessionState& s, const CachedStatement& entry)
     for (const bind::ObjectAccess& a : b.accesses)
         if (a.access == bind::AccessKind::Select && a.object.objectId == b.dmlTarget->table.objectId)
             return false;
-    return !mayFireTriggers(s, b.dmlTarget->table.objectId);
+    // A deferrable key is checked when each statement ends, which the batch does not do.
+    return !mayFireTriggers(s, b.dmlTarget->table.objectId) && !hasDeferrableKeys(s, b.dmlTarget->table.objectId);
 }
 
 std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<CachedStatement>& entry,

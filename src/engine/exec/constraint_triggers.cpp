@@ -2,6 +2,7 @@
 // actions of foreign keys. NOT NULL, NUMBER precision and lengths are checked by the emitted DML itself; keys by
 // unique indexes. The triggers ask ORA_DML_CHECKS() first, so applying undo does not re-run them.
 #include "engine/exec/ddl_support.h"
+#include "engine/exec/deferred_constraints.h"
 #include "engine/session/connection.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/sqlite.h"
@@ -48,7 +49,8 @@ void refreshNullability(DdlContext& ctx, int64_t tableId)
     for (ColumnRow col : cat.columns(tableId)) {
         bool notNull = false;
         for (const ConstraintRow& c : cons)
-            if (c.enabled && (c.type == catalog::kConNotNull || c.type == catalog::kConPrimary)
+            // A deferrable NOT NULL is the constraint triggers' to check, as it may wait for the COMMIT.
+            if (c.enabled && ((c.type == catalog::kConNotNull && !c.deferrable) || c.type == catalog::kConPrimary)
                 && std::find(c.columns.begin(), c.columns.end(), col.col) != c.columns.end())
                 notNull = true;
         if (notNull != col.notNull) {
@@ -79,7 +81,7 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
         if (c.type == catalog::kConCheck) {
             std::string cond = conditionSql(ctx, *table, c.condition);
             std::string check = raise(2290, "check constraint (" + name + ") violated") + " FROM " + newRow(cols)
-                + " WHERE NOT (" + cond + ");\n";
+                + " WHERE NOT (" + cond + ")" + immediateCondition(c) + ";\n";
             onInsert += check;
             onUpdate += check;
         } else if (c.type == catalog::kConForeign) {
@@ -94,9 +96,19 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
             }
             std::string check = raise(2291, "integrity constraint (" + name + ") violated - parent key not found")
                 + " WHERE " + immediate + where + "NOT EXISTS (SELECT 1 FROM "
-                + quoteIdent(catalog::physicalTableName(parent->tableId)) + " WHERE " + match + ");\n";
+                + quoteIdent(catalog::physicalTableName(parent->tableId)) + " WHERE " + match + ")"
+                + immediateCondition(c) + ";\n";
             onInsert += check;
             onUpdate += check;
+        } else if (c.type == catalog::kConNotNull && c.deferrable) {
+            const std::string col = phys(cols, c.columns.at(0));
+            std::string colName;
+            for (const ColumnRow& x : cols)
+                if (x.col == c.columns.at(0))
+                    colName = "\"" + table->owner + "\".\"" + table->name + "\".\"" + x.name + "\"";
+            const std::string when = " WHERE NEW." + col + " IS NULL" + immediateCondition(c) + ";\n";
+            onInsert += raise(1400, "cannot insert NULL into (" + colName + ")") + when;
+            onUpdate += raise(1407, "cannot update (" + colName + ") to NULL") + when;
         }
     }
 
@@ -138,10 +150,10 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
                 onDelete += "UPDATE " + child + " SET " + sets + " WHERE " + match + ";\n";
             } else {
                 onDelete += childFound + " WHERE " + immediate + "EXISTS (SELECT 1 FROM " + child + " WHERE " + match
-                    + ");\n";
+                    + ")" + immediateCondition(fk, true) + ";\n";
             }
             onUpdate += childFound + " WHERE " + immediate + "(" + changed + ") AND EXISTS (SELECT 1 FROM " + child
-                + " WHERE " + match + ");\n";
+                + " WHERE " + match + ")" + immediateCondition(fk, true) + ";\n";
         }
     }
 

@@ -124,4 +124,12 @@ void dropIdentitySequence(DdlContext& ctx, const catalog::ObjectRow& table)
     start.bind(1, kIdentityStartProperty + std::to_string(seq->id)).run();
 }
 
+void refreshHasIdentity(DdlContext& ctx, int64_t tableId)
+{
+    storage::Stmt u(ctx.s.conn,
+        R"(UPDATE "OBJ$" SET "FLAGS" = CASE WHEN EXISTS (SELECT 1 FROM "COL$" c WHERE c."OBJ#" = ?1 AND (c."PROPERTY" & ?2) <> 0)
+           THEN "FLAGS" | ?3 ELSE "FLAGS" & ~?3 END WHERE "OBJ#" = ?1 AND "TYPE#" = 2)");
+    u.bind(1, tableId).bind(2, catalog::kColPropertyIdentity).bind(3, kObjFlagHasIdentity).run();
+}
+
 } // namespace engine::exec

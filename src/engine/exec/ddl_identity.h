@@ -35,6 +35,12 @@ bool needsImpliedNotNull(const sql::ColumnDef& def);
 // Whether a sequence is a table's identity sequence (ORA-32793, ORA-32794 refuse changing or dropping it).
 bool isIdentitySequence(DdlContext& ctx, const catalog::ObjectRow& sequence);
 
+// OBJ$.FLAGS of a table that has an identity column, kept by the DDL so ALL_TABLES.HAS_IDENTITY reads the table's
+// own row: a subquery over COL$ in that view failed a read of it that was still open while another dictionary view
+// was made on the connection.
+inline constexpr int64_t kObjFlagHasIdentity = 1048576;
+void refreshHasIdentity(DdlContext& ctx, int64_t tableId);
+
 // Drops the identity sequence of a table being dropped.
 void dropIdentitySequence(DdlContext& ctx, const catalog::ObjectRow& table);
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <set>
 
 namespace engine::exec {
@@ -258,7 +259,12 @@ void createKeyIndex(DdlContext& ctx, const catalog::ObjectRow& table, Constraint
     std::vector<std::string> names;
     for (int no : c.columns)
         names.push_back(physicalColumnsList(cols, { no }));
-    storage::exec(ctx.s.conn, uniqueIndexSql(catalog::physicalIndexName(indexId), table.id, names, {}));
+    std::string sql = uniqueIndexSql(catalog::physicalIndexName(indexId), table.id, names, {});
+    // A deferrable key may hold duplicates until it is checked (exec/deferred_constraints.h): its index is not
+    // unique, as Oracle's is not.
+    if (c.deferrable)
+        sql.replace(0, std::strlen("CREATE UNIQUE INDEX"), "CREATE INDEX");
+    storage::exec(ctx.s.conn, sql);
     cat.setConstraintIndex(c.id, indexId);
     c.indexId = indexId;
 }
@@ -368,13 +374,15 @@ void addConstraint(
     DdlContext& ctx, const catalog::ObjectRow& table, const sql::Constraint& d, const std::vector<int>& columns)
 {
     catalog::Catalog cat(ctx.s.conn);
-    if (d.initiallyDeferred)
-        throw oraError(3001, "unimplemented feature: INITIALLY DEFERRED constraints", d.offset);
+    // INITIALLY DEFERRED makes a constraint DEFERRABLE; NOT DEFERRABLE with it is Oracle's ORA-02447.
+    if (d.initiallyDeferred && d.notDeferrable)
+        throw oraError(2447, "cannot defer a constraint that is not deferrable", d.offset);
     ConstraintRow c;
     c.tableId = table.id;
     c.owner = table.owner;
     c.columns = columns;
-    c.deferrable = d.deferrable;
+    c.deferrable = d.deferrable || d.initiallyDeferred;
+    c.initiallyDeferred = d.initiallyDeferred;
     c.enabled = d.enable.value_or(true);
     c.validated = d.validate.value_or(c.enabled);
     if (d.name)
@@ -453,7 +461,7 @@ void addConstraint(
     }
     }
     cat.addConstraint(table.ownerId, c);
-    if (c.type == catalog::kConNotNull && c.enabled) {
+    if (c.type == catalog::kConNotNull && c.enabled && !c.deferrable) {
         for (ColumnRow col : cols)
             if (col.col == columns.at(0)) {
                 col.notNull = true;

@@ -3,6 +3,7 @@
 #include "engine/exec/ddl_identity.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/ddl_temporary.h"
+#include "engine/exec/deferred_constraints.h"
 #include "engine/exec/virtual_columns.h"
 #include "engine/plsql/trigger_ddl.h"
 #include "engine/priv/privileges.h"
@@ -114,6 +115,7 @@ void finish(DdlContext& ctx, const std::set<int64_t>& tables)
     for (int64_t id : tables)
         refreshNullability(ctx, id);
     for (int64_t id : tables) {
+        refreshHasIdentity(ctx, id);
         rebuildTriggers(ctx, id);
         catalog::Catalog(ctx.s.conn).touchObject(id);
     }
@@ -711,6 +713,9 @@ void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
         }
         case Type::EnableAllTriggers:
             plsql::setTableTriggers(ctx.s, table.id, a.enable);
+            break;
+        case Type::ModifyConstraint:
+            modifyConstraintState(ctx, *findConstraint(ctx, table, a), a.constraints.at(0), a.offset);
             break;
         case Type::Physical:
             break;

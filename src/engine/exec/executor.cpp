@@ -1,5 +1,6 @@
 // Statement dispatch, queries, DML, transaction control, ALTER SESSION and LOCK TABLE.
 #include "engine/exec/executor.h"
+#include "engine/exec/deferred_constraints.h"
 
 #include "engine/fn/timestamp_session.h"
 
@@ -254,6 +255,10 @@ void checkDeferredForeignKeys(
         bool childChanged = kind == StatementKind::Insert
             || (kind == StatementKind::Update && it != changed.end()
                 && std::find(it->second.begin(), it->second.end(), orphan) != it->second.end());
+        if (constraintDeferred(s, fk)) {
+            notePending(s, fk.id, !childChanged);
+            continue;
+        }
         std::string name = qualified(fk.owner, fk.name);
         if (childChanged)
             throw oraError(2291, "integrity constraint (" + name + ") violated - parent key not found");
@@ -468,6 +473,11 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 deferred.restore(s);
                 if (deferForeignKeys)
                     checkDeferredForeignKeys(s, s.undo->rowsChangedSince(undoMark), b.kind);
+                if (target && hasDeferrableKeys(s, target) && b.kind != StatementKind::Delete) {
+                    const auto changed = s.undo->rowsChangedSince(undoMark);
+                    if (auto it = changed.find(target); it != changed.end())
+                        checkDeferrableKeys(s, target, it->second);
+                }
                 conflict = lockChanges(s, undoMark, insertTarget);
                 if (!conflict.empty()) {
                     s.undo->undoTo(undoMark);
@@ -676,6 +686,8 @@ ExecResult alterSession(SessionState& s, const sql::AlterSessionStmt& a)
             } catch (const fn::OraError& e) {
                 throw Error(e.code(), e.message(), set.valueOffset);
             }
+        } else if (name == "CONSTRAINTS") {
+            setSessionConstraints(s, set.value, set.valueOffset);
         } else if (name == "CURRENT_SCHEMA") {
             std::string schema = set.quoted ? set.value : upper(set.value);
             catalog::Catalog cat(s.conn);
@@ -887,6 +899,8 @@ ExecResult executeNested(SessionState& s, std::string_view sql, std::vector<Bind
             return control(s, stmt);
         case sql::StatementKind::AlterSession:
             return alterSession(s, *stmt.as<sql::AlterSessionStmt>());
+        case sql::StatementKind::SetConstraints:
+            return setConstraints(s, *stmt.as<sql::SetConstraintsStmt>());
         case sql::StatementKind::LockTable:
             return lockTableStmt(s, *stmt.as<sql::LockTableStmt>());
         case sql::StatementKind::AlterSystem:

@@ -37,6 +37,8 @@ AutonomousTransaction::AutonomousTransaction(SessionState& s)
     s.undo->setCapturing(callerUndo_->capturing());
     callerSavepoints_ = std::move(s.savepoints);
     s.savepoints.clear();
+    callerConstraintModes_ = std::move(s.constraintModes);
+    s.constraintModes.clear();
     callerInTransaction_ = s.inTransaction;
     s.inTransaction = false;
     callerReadOnly_ = s.readOnlyTransaction;
@@ -61,6 +63,7 @@ AutonomousTransaction::~AutonomousTransaction()
     s_.undo = std::move(callerUndo_);
     s_.undo->attach();
     s_.savepoints = std::move(callerSavepoints_);
+    s_.constraintModes = std::move(callerConstraintModes_);
     s_.inTransaction = callerInTransaction_;
     s_.readOnlyTransaction = callerReadOnly_;
     s_.lockFloor = callerLockFloor_;
@@ -85,6 +88,7 @@ void AutonomousTransaction::rollbackOwn()
     else
         s_.db->locks.releaseAll(s_.sid);
     s_.savepoints.clear();
+    s_.constraintModes.clear();
     s_.inTransaction = false;
 }
 

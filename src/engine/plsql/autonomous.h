@@ -28,6 +28,7 @@ private:
     SessionState& s_;
     std::unique_ptr<undo::UndoLog> callerUndo_;
     std::vector<Savepoint> callerSavepoints_;
+    session::ConstraintModes callerConstraintModes_;
     bool callerInTransaction_ = false;
     bool callerReadOnly_ = false;
     int64_t callerLockFloor_ = 0;

@@ -1,5 +1,6 @@
 // A session's connection and the functions registered on it.
 #include "engine/session/connection.h"
+#include "engine/exec/deferred_constraints.h"
 
 #include "engine/bind/bound.h"
 #include "engine/catalog/rowid.h"
@@ -200,6 +201,7 @@ void registerSessionFunctions(SessionState& s)
     sqlite3_create_function(s.conn, kRowLockedFunction, 2, SQLITE_UTF8, &s, rowLockedFn, nullptr, nullptr);
     sqlite3_create_function(
         s.conn, kForeignKeysImmediateFunction, 0, SQLITE_UTF8, &s, foreignKeysImmediateFn, nullptr, nullptr);
+    exec::registerDeferredConstraintFunctions(s);
     int rc = registerBuiltins(s.conn, &s.fctx);
     if (rc != SQLITE_OK)
         throw storage::sqliteError(s.conn, rc);

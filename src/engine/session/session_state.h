@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/fn/context.h"
+#include "engine/session/constraint_modes.h"
 #include "engine/sysview/instance_state.h"
 #include "engine/undo/undo_log.h"
 
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -99,6 +101,11 @@ struct SessionState {
     // A statement run again with its foreign keys checked when it ends (as Oracle checks them): the triggers'
     // row-by-row foreign key checks stand aside, ON DELETE actions still apply.
     bool foreignKeysDeferred = false;
+    // Deferrable constraints: the transaction's modes and the deferred checks it owes (exec/deferred_constraints.h);
+    // ALTER SESSION SET CONSTRAINTS = DEFERRED (true) | IMMEDIATE (false), unset for DEFAULT.
+    session::ConstraintModes constraintModes;
+    std::optional<bool> sessionConstraintsDeferred;
+    session::DeferrableKeyCache deferrableKeys;
 
     // The built-in packages' state (pipe buffers, DBMS_SQL cursors, open files): plsql/native_state.h.
     std::shared_ptr<plsql::NativeSessionState> native;

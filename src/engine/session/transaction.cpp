@@ -2,6 +2,7 @@
 #include "engine/session/transaction.h"
 
 #include "engine/exec/cursor.h"
+#include "engine/exec/deferred_constraints.h"
 #include "engine/jobs/coordinator.h"
 #include "engine/link/links.h"
 #include "engine/session/temporary_tables.h"
@@ -133,6 +134,7 @@ void endTransaction(SessionState& s)
     else
         s.db->locks.releaseAll(s.sid);
     s.savepoints.clear();
+    s.constraintModes.clear();
     s.inTransaction = false;
     jobs::transactionEnded(s);
     endTemporaryTransaction(s);
@@ -170,6 +172,14 @@ void endLostTransaction(SessionState& s, const std::string& cause)
 void commit(SessionState& s)
 {
     endLostTransaction(s);
+    // What the transaction owes its deferred constraints: a violation ends it, as Oracle's COMMIT does.
+    try {
+        exec::checkDeferredConstraints(s);
+    } catch (const Error& e) {
+        rollback(s);
+        s.readOnlyTransaction = false;
+        throw oraError(2091, "transaction rolled back\n" + e.message());
+    }
     link::commitRemote(s);
     bool write = false;
     {

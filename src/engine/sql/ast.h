@@ -714,6 +714,7 @@ enum class StatementKind {
     Merge,
     MultiInsert,
     AlterRollbackSegment,
+    SetConstraints,
 };
 
 struct Statement : KindedNode<Statement> {
@@ -916,6 +917,18 @@ struct SetTransactionStmt : Statement {
     std::optional<std::string> name; // NAME 'text'
 };
 
+// SET CONSTRAINT[S] ALL | name [, name] ... IMMEDIATE | DEFERRED
+struct SetConstraintsStmt : Statement {
+    static constexpr StatementKind Kind = StatementKind::SetConstraints;
+    SetConstraintsStmt()
+        : Statement(Kind)
+    {
+    }
+    bool all = false;
+    std::vector<ObjectName> names; // empty for ALL
+    bool deferred = false;
+};
+
 struct SessionSetting {
     Identifier name; // NLS_DATE_FORMAT, CURRENT_SCHEMA, ...
     std::string value; // unquoted text of the value (a quoted literal without its quotes, or the word/number)
@@ -950,7 +963,9 @@ struct Constraint {
     std::optional<bool> enable; // ENABLE / DISABLE, unset when not written
     std::optional<bool> validate; // VALIDATE / NOVALIDATE
     bool deferrable = false;
+    bool notDeferrable = false; // NOT DEFERRABLE written
     bool initiallyDeferred = false;
+    bool initiallyImmediate = false; // INITIALLY IMMEDIATE written
     bool rely = false;
     std::string indexText; // USING INDEX ... clause as written, kept only
     bool inlineConstraint = false;
@@ -1020,6 +1035,7 @@ struct AlterTableAction {
         DropUnique,
         EnableConstraint, // enable == true/false tells ENABLE or DISABLE
         EnableAllTriggers,
+        ModifyConstraint, // MODIFY CONSTRAINT name INITIALLY DEFERRED | IMMEDIATE: names {name}, constraints {state}
         Physical, // PCTFREE, STORAGE, MOVE ... kept as text
     };
     Type type = Type::AddColumns;

@@ -70,8 +70,12 @@ void Dumper::constraint(const Constraint& c)
     }
     if (c.deferrable)
         put(" DEFERRABLE");
+    if (c.notDeferrable)
+        put(" NOT DEFERRABLE");
     if (c.initiallyDeferred)
         put(" INITIALLY DEFERRED");
+    if (c.initiallyImmediate)
+        put(" INITIALLY IMMEDIATE");
     if (c.rely)
         put(" RELY");
     if (!c.indexText.empty())
@@ -409,6 +413,19 @@ void Dumper::statement(const Statement& s)
         put("SAVEPOINT ");
         id(s.as<SavepointStmt>()->name);
         break;
+    case StatementKind::SetConstraints: {
+        const auto* c = s.as<SetConstraintsStmt>();
+        put("SET CONSTRAINTS ");
+        if (c->all)
+            put("ALL");
+        for (size_t i = 0; i < c->names.size(); ++i) {
+            if (i)
+                put(", ");
+            object(c->names[i]);
+        }
+        put(c->deferred ? " DEFERRED" : " IMMEDIATE");
+        break;
+    }
     case StatementKind::SetTransaction: {
         const auto* t = s.as<SetTransactionStmt>();
         static constexpr const char* Modes[] = { "READ ONLY", "READ WRITE", "ISOLATION LEVEL SERIALIZABLE",
@@ -543,6 +560,14 @@ void Dumper::statement(const Statement& s)
                 break;
             case Type::EnableAllTriggers:
                 put(a.enable ? " ENABLE ALL TRIGGERS" : " DISABLE ALL TRIGGERS");
+                break;
+            case Type::ModifyConstraint:
+                put(" MODIFY CONSTRAINT ");
+                id(a.names[0]);
+                if (a.constraints[0].initiallyDeferred)
+                    put(" INITIALLY DEFERRED");
+                if (a.constraints[0].initiallyImmediate)
+                    put(" INITIALLY IMMEDIATE");
                 break;
             case Type::Physical:
                 put(" " + a.text);

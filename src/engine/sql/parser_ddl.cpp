@@ -569,13 +569,16 @@ void Parser::parseConstraintState(Constraint& c)
             advance();
             advance();
             c.deferrable = false;
+            c.notDeferrable = true;
         } else if (acceptWord("DEFERRABLE")) {
             c.deferrable = true;
         } else if (acceptWord("INITIALLY")) {
-            if (acceptWord("DEFERRED"))
+            if (acceptWord("DEFERRED")) {
                 c.initiallyDeferred = true;
-            else
+            } else {
                 expectWord("IMMEDIATE", 905);
+                c.initiallyImmediate = true;
+            }
         } else if (acceptWord("RELY")) {
             c.rely = true;
         } else if (acceptWord("NORELY")) {
@@ -769,6 +772,15 @@ StatementPtr Parser::parseAlterTable()
                     fail(902, c.name.offset);
                 a.columns.push_back(std::move(c));
             }
+        } else if (atWord("MODIFY") && peek().isWord("CONSTRAINT")) {
+            advance();
+            advance();
+            a.type = Type::ModifyConstraint;
+            a.names.push_back(parseIdentifier(904));
+            Constraint state;
+            state.offset = cur().offset;
+            parseConstraintState(state);
+            a.constraints.push_back(std::move(state));
         } else if (acceptWord("MODIFY")) {
             a.type = Type::ModifyColumns;
             if (atWord("CONSTRAINT") || atWord("PRIMARY") || atWord("UNIQUE") || atWord("PARTITION") || atWord("LOB")

@@ -267,8 +267,23 @@ StatementPtr Parser::parseSet()
 {
     const int begin = cur().offset;
     advance(); // SET
-    if (atWord("ROLE") || atWord("CONSTRAINT") || atWord("CONSTRAINTS"))
+    if (atWord("ROLE"))
         failHere(3001);
+    if (acceptWord("CONSTRAINT") || acceptWord("CONSTRAINTS")) {
+        auto s = make<SetConstraintsStmt>(begin);
+        if (acceptWord("ALL")) {
+            s->all = true;
+        } else {
+            do
+                s->names.push_back(parseObjectName(2448, false));
+            while (accept(TokenKind::Comma));
+        }
+        if (acceptWord("DEFERRED"))
+            s->deferred = true;
+        else
+            expectWord("IMMEDIATE", 922);
+        return s;
+    }
     if (!acceptWord("TRANSACTION"))
         failHere(922);
     auto s = make<SetTransactionStmt>(begin);
