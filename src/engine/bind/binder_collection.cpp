@@ -45,7 +45,15 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
         }
         if (!found)
             return false;
-        dependsOn.insert(found->objectId);
+        if (found->constructorLimit && !args)
+            return false; // a type's name without its argument list
+        if (found->objectId)
+            dependsOn.insert(found->objectId);
+        if (found->constructorLimit) {
+            valueSql = constructorRows(*found, args, scope, e.offset);
+            rows = found->rows;
+            return true;
+        }
         valueSql = found->callPrefix;
         if (args)
             for (const sql::ExprPtr& a : *args)
@@ -75,11 +83,6 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
         if (valueSql.empty())
             callFunction(col->parts, nullptr, nullptr);
     }
-    if (valueSql.empty())
-        if (const auto* f = e.as<sql::FunctionCallExpr>(); f && !f->dblink && f->name.back().name.rfind("ODCI", 0) == 0)
-            // Oracle's own collection types of SYS (ODCINUMBERLIST, ODCIVARCHAR2LIST ...): types of the schema, which
-            // the engine does not build.
-            fail(3001, "unimplemented feature: TABLE collection expression over a type constructor", e.offset);
     if (valueSql.empty()) {
         // Anything else is bound as written first, so an unknown name keeps its own error.
         expr(e, scope);
@@ -99,6 +102,23 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
         src.columns.push_back(col);
     }
     return src;
+}
+
+// A collection type's constructor: its arguments, each converted to the element's type, as the rows json_each
+// reads. More arguments than a VARRAY's bound is ORA-22909.
+std::string BinderImpl::constructorRows(const SessionContext::StoredCollectionFunction& type,
+    const std::vector<sql::ExprPtr>* args, Scope& scope, int offset)
+{
+    const size_t count = args ? args->size() : 0;
+    if (*type.constructorLimit >= 0 && static_cast<int64_t>(count) > *type.constructorLimit)
+        fail(22909, "exceeded maximum VARRAY limit", offset);
+    std::string sql = "json_array(";
+    for (size_t i = 0; i < count; ++i) {
+        const sql::Expr& a = *(*args)[i];
+        BExpr value = converted(expr(a, scope), type.rows.types[0].type, a.offset);
+        sql += (i ? ", json_array(" : "json_array(") + value.sql + ")";
+    }
+    return sql + ")";
 }
 
 } // namespace engine::bind::detail

@@ -263,6 +263,8 @@ public:
     // PIVOT and UNPIVOT (binder_pivot.cpp): the row source each makes of its source.
     Source pivotSource(const sql::PivotRef& p, Scope& scope);
     Source collectionSource(const sql::CollectionRef& c, Scope& scope); // binder_collection.cpp
+    std::string constructorRows(const SessionContext::StoredCollectionFunction& type,
+        const std::vector<sql::ExprPtr>* args, Scope& scope, int offset);
     Source unpivotSource(const sql::UnpivotRef& u, Scope& scope);
     void addTableRef(const sql::TableRef& t, Scope& scope, std::string& fromSql);
     Source tableSource(const sql::ObjectName& name, const std::optional<sql::Identifier>& alias, int offset);

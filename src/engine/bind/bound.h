@@ -43,6 +43,9 @@ struct SessionContext {
         std::string callPrefix;
         CollectionRows rows;
         int64_t objectId = 0;
+        // A type's constructor (type(e1, ...)): each argument becomes a row; the bound of a VARRAY, -1 for a
+        // nested table.
+        std::optional<int64_t> constructorLimit;
     };
     std::function<std::optional<StoredCollectionFunction>(
         const std::vector<std::string>& parts, const std::vector<std::string>& argNames, bool fromPlsql)>

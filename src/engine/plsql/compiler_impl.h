@@ -248,6 +248,9 @@ public:
     PlType rowTypeOfQuery(const std::string& query, const Pos& p);
     PlType collectionType(const Decl& d);
     std::string typeKeyOf(const std::string& name);
+    // A collection type of the schema (schema_types.cpp): the type, noted as used; its constructor in a name.
+    std::optional<PlType> schemaType(const std::string& owner, const std::string& name, const Pos& p);
+    CExprPtr schemaTypeName(const Expr& e, bool asStatement);
 
     // ---- expressions
     CExprPtr expr(const Expr& e);

@@ -4,6 +4,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/native_state.h"
+#include "engine/plsql/schema_types.h"
 #include "engine/plsql/stored_units.h"
 #include "engine/plsql/table_collection.h"
 #include "engine/priv/privileges.h"
@@ -359,6 +360,7 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
     int wrongType = 0;
     int pipelinedOutsideTable = 0;
     int notFromSql = 0;
+    int collectionValue = 0;
     for (size_t k = 0; k < subs.size(); ++k) {
         const CSub& sub = *subs[k];
         if (!sub.isFunction)
@@ -378,12 +380,15 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
         if (fits && rows && sub.returnType.kind != PlKind::Table) {
             ++wrongType;
             fits = false;
-        } else if (fits && rows && !sub.pipelined && !fromPlsql) {
+        } else if (fits && rows && !sub.pipelined && !fromPlsql && !isSchemaType(sub.returnType)) {
             // a package's collection type is a type of SQL only inside PL/SQL, or for a pipelined function
             ++notFromSql;
             fits = false;
         } else if (fits && !rows && sub.pipelined) {
             ++pipelinedOutsideTable;
+            fits = false;
+        } else if (fits && !rows && isSchemaType(sub.returnType)) {
+            ++collectionValue;
             fits = false;
         } else if (fits && !rows && (sub.returnType.kind == PlKind::Boolean || !sub.returnType.isScalar())) {
             ++wrongType;
@@ -401,6 +406,8 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
         throw oraError(6553, "PLS-653: aggregate/table functions are not allowed in PL/SQL scope");
     if (notFromSql > 0)
         throw oraError(902, "invalid datatype");
+    if (collectionValue > 0)
+        throw oraError(3001, "unimplemented feature: a collection value in SQL outside TABLE()");
     if (rows && wrongType > 0)
         throw oraError(22905, "cannot access rows from a non-nested table item");
     if (wrongType > 0)
@@ -437,6 +444,8 @@ std::optional<bind::SessionContext::StoredFunction> sqlFunction(
     SessionState& s, const std::vector<std::string>& parts, const std::vector<std::string>& argNames)
 {
     std::optional<FoundFunction> found = findFunction(s, parts, argNames, false, false);
+    if (!found && sqlTypeConstructor(s, parts))
+        throw oraError(3001, "unimplemented feature: a collection value in SQL outside TABLE()");
     if (!found)
         return builtInPackageFunction(s, parts, argNames);
     bind::SessionContext::StoredFunction f;
@@ -451,7 +460,7 @@ std::optional<bind::SessionContext::StoredCollectionFunction> sqlCollectionFunct
 {
     std::optional<FoundFunction> found = findFunction(s, parts, argNames, true, fromPlsql);
     if (!found)
-        return std::nullopt;
+        return sqlTypeConstructor(s, parts);
     bind::SessionContext::StoredCollectionFunction f;
     f.callPrefix = std::string(kRowsFunction) + "(" + std::to_string(found->token);
     f.rows = collectionRowsOf(found->returnType);
