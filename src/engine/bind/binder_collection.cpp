@@ -82,6 +82,16 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
         }
         if (valueSql.empty())
             callFunction(col->parts, nullptr, nullptr);
+    } else if (const auto* b = e.as<sql::BindExpr>(); b && context.collectionBind) {
+        // a collection passed by USING to dynamic SQL
+        if (std::optional<CollectionRows> r = context.collectionBind(b->name)) {
+            const int slot = slotFor(b->name);
+            ParamSlot& param = params[static_cast<size_t>(slot)];
+            param.expected = types::ExprType::varchar2();
+            param.expected.nullable = true;
+            valueSql = "?" + std::to_string(slot + 1);
+            rows = std::move(*r);
+        }
     }
     if (valueSql.empty()) {
         // Anything else is bound as written first, so an unknown name keeps its own error.

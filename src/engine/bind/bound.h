@@ -50,6 +50,9 @@ struct SessionContext {
     std::function<std::optional<StoredCollectionFunction>(
         const std::vector<std::string>& parts, const std::vector<std::string>& argNames, bool fromPlsql)>
         collectionFunction;
+    // The columns of a collection bound as `bindName` (a PL/SQL collection passed by USING to dynamic SQL), for
+    // TABLE(:bindName); nothing for any other bind.
+    std::function<std::optional<CollectionRows>(const std::string& bindName)> collectionBind;
 };
 
 // What a statement does to an object it names; checked against the privileges on every execution.
