@@ -22,6 +22,7 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
 {
     const sql::Expr& e = *c.collection;
     std::string valueSql;
+    std::function<std::string(const std::string&)> upTo;
     CollectionRows rows;
     auto namesOf = [](const std::vector<sql::Identifier>& parts) {
         std::vector<std::string> names;
@@ -54,11 +55,13 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
             rows = found->rows;
             return true;
         }
-        valueSql = found->callPrefix;
+        std::string argsSql;
         if (args)
             for (const sql::ExprPtr& a : *args)
-                valueSql += ", " + expr(*a, scope).sql;
-        valueSql += ")";
+                argsSql += ", " + expr(*a, scope).sql;
+        valueSql = found->callPrefix + argsSql + ")";
+        if (!found->upToPrefix.empty())
+            upTo = [prefix = found->upToPrefix, argsSql](const std::string& n) { return prefix + n + argsSql + ")"; };
         rows = found->rows;
         return true;
     };
@@ -102,6 +105,10 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
     src.name = c.alias ? c.alias->name : "";
     src.sqlAlias = newAlias();
     src.fromSql = "json_each(" + valueSql + ") AS " + src.sqlAlias;
+    if (upTo)
+        src.fromSqlUpTo = [upTo, alias = src.sqlAlias](const std::string& n) {
+            return "json_each(" + upTo(n) + ") AS " + alias;
+        };
     src.offset = c.offset;
     for (size_t i = 0; i < rows.names.size(); ++i) {
         SrcColumn col;

@@ -47,6 +47,8 @@ struct Source {
     std::string fromSql; // text for the FROM clause
     int offset = -1;
     std::string remoteTable; // name@link: the virtual table that reads its rows
+    // TABLE(f(...)) of a pipelined function: fromSql when the query wants at most `n` rows (SQL of the bound).
+    std::function<std::string(const std::string& n)> fromSqlUpTo;
 };
 
 // The rows a MERGE or multitable INSERT reads, kept in a temporary table while it runs: a statement composed to

@@ -46,6 +46,9 @@ struct SessionContext {
         // A type's constructor (type(e1, ...)): each argument becomes a row; the bound of a VARRAY, -1 for a
         // nested table.
         std::optional<int64_t> constructorLimit;
+        // A pipelined function: the call for a query that wants at most n rows, before n (then ", arg..." and ")");
+        // empty for other functions.
+        std::string upToPrefix;
     };
     std::function<std::optional<StoredCollectionFunction>(
         const std::vector<std::string>& parts, const std::vector<std::string>& argNames, bool fromPlsql)>
