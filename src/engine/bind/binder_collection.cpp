@@ -22,6 +22,7 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
 {
     const sql::Expr& e = *c.collection;
     std::string valueSql;
+    std::function<std::string(const std::string&)> upTo;
     CollectionRows rows;
     auto namesOf = [](const std::vector<sql::Identifier>& parts) {
         std::vector<std::string> names;
@@ -45,12 +46,22 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
         }
         if (!found)
             return false;
-        dependsOn.insert(found->objectId);
-        valueSql = found->callPrefix;
+        if (found->constructorLimit && !args)
+            return false; // a type's name without its argument list
+        if (found->objectId)
+            dependsOn.insert(found->objectId);
+        if (found->constructorLimit) {
+            valueSql = constructorRows(*found, args, scope, e.offset);
+            rows = found->rows;
+            return true;
+        }
+        std::string argsSql;
         if (args)
             for (const sql::ExprPtr& a : *args)
-                valueSql += ", " + expr(*a, scope).sql;
-        valueSql += ")";
+                argsSql += ", " + expr(*a, scope).sql;
+        valueSql = found->callPrefix + argsSql + ")";
+        if (!found->upToPrefix.empty())
+            upTo = [prefix = found->upToPrefix, argsSql](const std::string& n) { return prefix + n + argsSql + ")"; };
         rows = found->rows;
         return true;
     };
@@ -74,12 +85,17 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
         }
         if (valueSql.empty())
             callFunction(col->parts, nullptr, nullptr);
+    } else if (const auto* b = e.as<sql::BindExpr>(); b && context.collectionBind) {
+        // a collection passed by USING to dynamic SQL
+        if (std::optional<CollectionRows> r = context.collectionBind(b->name)) {
+            const int slot = slotFor(b->name);
+            ParamSlot& param = params[static_cast<size_t>(slot)];
+            param.expected = types::ExprType::varchar2();
+            param.expected.nullable = true;
+            valueSql = "?" + std::to_string(slot + 1);
+            rows = std::move(*r);
+        }
     }
-    if (valueSql.empty())
-        if (const auto* f = e.as<sql::FunctionCallExpr>(); f && !f->dblink && f->name.back().name.rfind("ODCI", 0) == 0)
-            // Oracle's own collection types of SYS (ODCINUMBERLIST, ODCIVARCHAR2LIST ...): types of the schema, which
-            // the engine does not build.
-            fail(3001, "unimplemented feature: TABLE collection expression over a type constructor", e.offset);
     if (valueSql.empty()) {
         // Anything else is bound as written first, so an unknown name keeps its own error.
         expr(e, scope);
@@ -89,6 +105,10 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
     src.name = c.alias ? c.alias->name : "";
     src.sqlAlias = newAlias();
     src.fromSql = "json_each(" + valueSql + ") AS " + src.sqlAlias;
+    if (upTo)
+        src.fromSqlUpTo = [upTo, alias = src.sqlAlias](const std::string& n) {
+            return "json_each(" + upTo(n) + ") AS " + alias;
+        };
     src.offset = c.offset;
     for (size_t i = 0; i < rows.names.size(); ++i) {
         SrcColumn col;
@@ -99,6 +119,23 @@ Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
         src.columns.push_back(col);
     }
     return src;
+}
+
+// A collection type's constructor: its arguments, each converted to the element's type, as the rows json_each
+// reads. More arguments than a VARRAY's bound is ORA-22909.
+std::string BinderImpl::constructorRows(const SessionContext::StoredCollectionFunction& type,
+    const std::vector<sql::ExprPtr>* args, Scope& scope, int offset)
+{
+    const size_t count = args ? args->size() : 0;
+    if (*type.constructorLimit >= 0 && static_cast<int64_t>(count) > *type.constructorLimit)
+        fail(22909, "exceeded maximum VARRAY limit", offset);
+    std::string sql = "json_array(";
+    for (size_t i = 0; i < count; ++i) {
+        const sql::Expr& a = *(*args)[i];
+        BExpr value = converted(expr(a, scope), type.rows.types[0].type, a.offset);
+        sql += (i ? ", json_array(" : "json_array(") + value.sql + ")";
+    }
+    return sql + ")";
 }
 
 } // namespace engine::bind::detail

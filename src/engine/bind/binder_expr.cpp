@@ -250,6 +250,9 @@ BExpr BinderImpl::expr(const sql::Expr& e, Scope& scope)
     }
     case sql::ExprKind::Bind: {
         const auto& b = *e.as<sql::BindExpr>();
+        // a collection passed by USING is read by TABLE() only (binder_collection.cpp)
+        if (context.collectionBind && context.collectionBind(b.name))
+            fail(932, "inconsistent datatypes: expected - got -", e.offset);
         BExpr r;
         r.bindSlot = slotFor(b.name);
         r.sql = "?" + std::to_string(r.bindSlot + 1);

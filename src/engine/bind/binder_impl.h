@@ -48,6 +48,8 @@ struct Source {
     std::string fromSql; // text for the FROM clause
     int offset = -1;
     std::string remoteTable; // name@link: the virtual table that reads its rows
+    // TABLE(f(...)) of a pipelined function: fromSql when the query wants at most `n` rows (SQL of the bound).
+    std::function<std::string(const std::string& n)> fromSqlUpTo;
 };
 
 // The rows a MERGE or multitable INSERT reads, kept in a temporary table while it runs: a statement composed to
@@ -271,6 +273,8 @@ public:
     // PIVOT and UNPIVOT (binder_pivot.cpp): the row source each makes of its source.
     Source pivotSource(const sql::PivotRef& p, Scope& scope);
     Source collectionSource(const sql::CollectionRef& c, Scope& scope); // binder_collection.cpp
+    std::string constructorRows(const SessionContext::StoredCollectionFunction& type,
+        const std::vector<sql::ExprPtr>* args, Scope& scope, int offset);
     Source unpivotSource(const sql::UnpivotRef& u, Scope& scope);
     void addTableRef(const sql::TableRef& t, Scope& scope, std::string& fromSql);
     Source tableSource(const sql::ObjectName& name, const std::optional<sql::Identifier>& alias, int offset);

@@ -548,6 +548,11 @@ BlockResult BinderImpl::block(const sql::QueryBlock& b, Scope* parent, const std
             fail(3001, "unimplemented feature: ROWNUM in this condition", c->offset);
         rest.push_back(c);
     }
+    // A pipelined function as the one FROM item, under ROWNUM bounds alone: the rows with ROWNUM up to the bound
+    // are its first ones, so it is told to stop after them.
+    if (!limit.empty() && rest.empty() && b.from.size() == 1 && scope.sources.size() == 1 && !b.connectBy
+        && scope.sources[0].fromSqlUpTo && fromItems[0] == scope.sources[0].fromSql)
+        fromItems[0] = scope.sources[0].fromSqlUpTo(limit);
 
     std::vector<BlockFilter> filters;
     std::map<int, std::vector<std::string>> outerOn;

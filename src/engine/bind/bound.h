@@ -43,10 +43,19 @@ struct SessionContext {
         std::string callPrefix;
         CollectionRows rows;
         int64_t objectId = 0;
+        // A type's constructor (type(e1, ...)): each argument becomes a row; the bound of a VARRAY, -1 for a
+        // nested table.
+        std::optional<int64_t> constructorLimit;
+        // A pipelined function: the call for a query that wants at most n rows, before n (then ", arg..." and ")");
+        // empty for other functions.
+        std::string upToPrefix;
     };
     std::function<std::optional<StoredCollectionFunction>(
         const std::vector<std::string>& parts, const std::vector<std::string>& argNames, bool fromPlsql)>
         collectionFunction;
+    // The columns of a collection bound as `bindName` (a PL/SQL collection passed by USING to dynamic SQL), for
+    // TABLE(:bindName); nothing for any other bind.
+    std::function<std::optional<CollectionRows>(const std::string& bindName)> collectionBind;
 };
 
 // What a statement does to an object it names; checked against the privileges on every execution.

@@ -117,18 +117,25 @@ void addTriggers(std::vector<FixedObject>& out)
 void addProceduresAndArguments(std::vector<FixedObject>& out)
 {
     const auto N = num();
+    // The member's properties as its declaration gives them (plsql/subprogram_properties.h); the package's own row
+    // (SUBPROGRAM_ID 0) and procedures have none.
+    const std::string subprogramId
+        = "CASE WHEN m.\"MEMBER\" IS NOT NULL THEN m.\"ID\" WHEN o.\"TYPE#\" = 9 THEN 0 ELSE 1 END";
+    auto property = [&](int bit) {
+        return "CASE WHEN ORA_SUBPROGRAM_PROPERTIES(o.\"OBJ#\", " + subprogramId + ") & " + std::to_string(bit)
+            + " <> 0 THEN 'YES' ELSE 'NO' END";
+    };
     ViewTrio p;
     p.suffix = "PROCEDURES";
     p.cols = { { "OWNER", vc(128), "u.\"NAME\"" }, { "OBJECT_NAME", vc(128), "o.\"NAME\"" },
         { "PROCEDURE_NAME", vc(128), "m.\"MEMBER\"" }, { "OBJECT_ID", N, "o.\"OBJ#\"" },
-        { "SUBPROGRAM_ID", N,
-            "CASE WHEN m.\"MEMBER\" IS NOT NULL THEN m.\"ID\" WHEN o.\"TYPE#\" = 9 THEN 0 ELSE 1 END" },
+        { "SUBPROGRAM_ID", N, subprogramId },
         { "OVERLOAD", vc(40), "CASE WHEN m.\"OVERLOAD\" > 0 THEN CAST(m.\"OVERLOAD\" AS TEXT) END" },
         { "OBJECT_TYPE", vc(13), objectTypeName("o.\"TYPE#\"") }, { "AGGREGATE", vc(3), "'NO'" },
-        { "PIPELINED", vc(3), "'NO'" }, { "IMPLTYPEOWNER", vc(128), "" }, { "IMPLTYPENAME", vc(128), "" },
-        { "PARALLEL", vc(3), "'NO'" }, { "INTERFACE", vc(3), "'NO'" }, { "DETERMINISTIC", vc(3), "'NO'" },
+        { "PIPELINED", vc(3), property(1) }, { "IMPLTYPEOWNER", vc(128), "" }, { "IMPLTYPENAME", vc(128), "" },
+        { "PARALLEL", vc(3), property(4) }, { "INTERFACE", vc(3), "'NO'" }, { "DETERMINISTIC", vc(3), property(2) },
         { "AUTHID", vc(12), "CASE WHEN o.\"FLAGS\" & 8 <> 0 THEN 'CURRENT_USER' ELSE 'DEFINER' END" },
-        { "RESULT_CACHE", vc(3), "'NO'" }, { "ORIGIN_CON_ID", N, "0" }, { "POLYMORPHIC", vc(5), "" } };
+        { "RESULT_CACHE", vc(3), property(8) }, { "ORIGIN_CON_ID", N, "0" }, { "POLYMORPHIC", vc(5), "" } };
     // A row for the unit, and for a package one more for each member subprogram (from ARGUMENT$, which holds at
     // least one row for each), as Oracle lists them.
     p.from = std::string(kObjectOwner)

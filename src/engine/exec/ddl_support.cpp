@@ -158,7 +158,7 @@ catalog::Lookup lookupOf(DdlContext& ctx)
 
 bind::SessionContext sessionContextOf(DdlContext& ctx)
 {
-    bind::SessionContext c { ctx.s.schema, ctx.s.user, priv::visibility(ctx.s), {}, {} };
+    bind::SessionContext c { ctx.s.schema, ctx.s.user, priv::visibility(ctx.s), {}, {}, {} };
     SessionState& s = ctx.s;
     c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames) {
         return plsql::sqlFunction(s, parts, argNames);

@@ -23,6 +23,7 @@
 #include "engine/fn/oraerror.h"
 #include "engine/link/links.h"
 #include "engine/priv/privileges.h"
+#include "engine/plsql/collection_binds.h"
 #include "engine/plsql/runtime.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/stored_units.h"
@@ -51,12 +52,13 @@ const std::string kAddDmlRow = std::string("INSERT INTO ") + bind::kDmlRowsTable
 
 bind::SessionContext contextOf(SessionState& s)
 {
-    bind::SessionContext c { s.schema, s.user, priv::visibility(s), {}, {} };
+    bind::SessionContext c { s.schema, s.user, priv::visibility(s), {}, {}, {} };
     c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames) {
         return plsql::sqlFunction(s, parts, argNames);
     };
     c.collectionFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
                                bool fromPlsql) { return plsql::sqlCollectionFunction(s, parts, argNames, fromPlsql); };
+    c.collectionBind = [](const std::string& bindName) { return plsql::collectionBindRows(bindName); };
     return c;
 }
 

@@ -132,6 +132,8 @@ PlType Compiler::resolveType(const TypeSpec& t)
         }
         if (const Sym* sym = lookup(n); sym && sym->k == Sym::K::Type)
             return sym->type;
+        if (std::optional<PlType> st = schemaType("", n, t.pos))
+            return *st;
         fail(t.pos, "PLS-00201: identifier '" + n + "' must be declared");
     }
     std::string full;
@@ -183,6 +185,9 @@ PlType Compiler::resolveType(const TypeSpec& t)
         }
     if (const Sym* sym = storedSymbol(t.name); sym && sym->k == Sym::K::Type)
         return sym->type;
+    if (t.name.size() == 2)
+        if (std::optional<PlType> st = schemaType(t.name[0], t.name[1], t.pos))
+            return *st;
     fail(t.pos, "PLS-00201: identifier '" + full + "' must be declared");
 }
 

@@ -537,6 +537,12 @@ CExprPtr Compiler::callOf(const Sym& sym, const NamePart& part, const Pos& p, bo
                 ok = false;
                 break;
             }
+            // A collection passes only to a parameter of its own type.
+            if ((v->type.kind == PlKind::Table || prm.type.kind == PlKind::Table)
+                && !compatible(prm.type, *v, *a.value)) {
+                ok = false;
+                break;
+            }
             args[idx] = std::move(v);
         }
         for (size_t j = 0; ok && j < sub->params.size(); ++j)
@@ -911,6 +917,8 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
     }
     if (CExprPtr stored = storedName(e, asStatement))
         return stored;
+    if (CExprPtr constructed = schemaTypeName(e, asStatement))
+        return constructed;
     std::string full;
     for (const NamePart& p : parts)
         full += (full.empty() ? "" : ".") + p.name;

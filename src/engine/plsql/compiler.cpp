@@ -140,9 +140,9 @@ CExprPtr Compiler::storedName(const Expr& e, bool asStatement)
         auto it = pkg.names.find(o->name);
         if (it == pkg.names.end() || it->second.k != Sym::K::Sub)
             return nullptr;
-        if (i != parts.size())
-            fail(parts[i].pos, "PLS-00302: component '" + parts[i].name + "' must be declared");
-        return callOf(it->second, parts[i - 1], parts[i - 1].pos, asStatement, o->id);
+        // f(x).COUNT, f(x)(2): what follows a function's result
+        CExprPtr call = callOf(it->second, parts[i - 1], parts[i - 1].pos, asStatement && i == parts.size(), o->id);
+        return components(std::move(call), parts, i, asStatement);
     }
     if (i >= parts.size())
         fail(parts[i - 1].pos, "PLS-00221: '" + parts[i - 1].name + "' is not a procedure or is undefined");

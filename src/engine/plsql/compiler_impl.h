@@ -98,7 +98,8 @@ constexpr Predefined kPredefined[] = { { "NO_DATA_FOUND", 1403 }, { "TOO_MANY_RO
     { "INVALID_NUMBER", 1722 }, { "LOGIN_DENIED", 1017 }, { "NOT_LOGGED_ON", 1012 }, { "PROGRAM_ERROR", 6501 },
     { "STORAGE_ERROR", 6500 }, { "TIMEOUT_ON_RESOURCE", 51 }, { "ROWTYPE_MISMATCH", 6504 }, { "CASE_NOT_FOUND", 6592 },
     { "COLLECTION_IS_NULL", 6531 }, { "SUBSCRIPT_BEYOND_COUNT", 6533 }, { "SUBSCRIPT_OUTSIDE_LIMIT", 6532 },
-    { "SYS_INVALID_ROWID", 1410 }, { "ACCESS_INTO_NULL", 6530 }, { "SELF_IS_NULL", 30625 } };
+    { "SYS_INVALID_ROWID", 1410 }, { "ACCESS_INTO_NULL", 6530 }, { "SELF_IS_NULL", 30625 },
+    { "NO_DATA_NEEDED", 6548 } };
 
 // Functions of SQL that PL/SQL takes as they are (evaluated by the SQL engine).
 bool isSqlFunction(const std::string& n);
@@ -248,6 +249,9 @@ public:
     PlType rowTypeOfQuery(const std::string& query, const Pos& p);
     PlType collectionType(const Decl& d);
     std::string typeKeyOf(const std::string& name);
+    // A collection type of the schema (schema_types.cpp): the type, noted as used; its constructor in a name.
+    std::optional<PlType> schemaType(const std::string& owner, const std::string& name, const Pos& p);
+    CExprPtr schemaTypeName(const Expr& e, bool asStatement);
 
     // ---- expressions
     CExprPtr expr(const Expr& e);

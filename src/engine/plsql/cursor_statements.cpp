@@ -89,7 +89,8 @@ Flow SOpen::exec(Ctx& c) const
     }
     if (dynamicText) {
         std::string text = textOf(dynamicText->eval(c).v, c.s);
-        std::vector<Bind> binds = dynamicBinds(text, c);
+        CollectionBindScope collections;
+        std::vector<Bind> binds = dynamicBinds(text, c, collections);
         ExecResult r;
         try {
             r = exec::executeNested(c.s, text, binds);
@@ -115,7 +116,7 @@ Flow SOpen::exec(Ctx& c) const
     return Flow::Normal;
 }
 
-std::vector<Bind> SOpen::dynamicBinds(std::string& text, Ctx& c) const
+std::vector<Bind> SOpen::dynamicBinds(std::string& text, Ctx& c, CollectionBindScope& collections) const
 {
     std::vector<Bind> binds;
     std::vector<std::string> names = dynamicPlaceholders(text);
@@ -126,6 +127,13 @@ std::vector<Bind> SOpen::dynamicBinds(std::string& text, Ctx& c) const
     for (size_t i = 0; i < names.size(); ++i) {
         Bind b;
         b.name = names[i];
+        if (usingArgs[i]->type.kind == PlKind::Record)
+            throw plError(3001, "unimplemented feature: a record or collection passed by USING here");
+        if (usingArgs[i]->type.kind == PlKind::Table) {
+            addCollectionBind(collections, text, names, i, usingArgs[i]->type, usingArgs[i]->eval(c), b);
+            binds.push_back(b);
+            continue;
+        }
         b.value = usingArgs[i]->eval(c).v;
         b.type = oraTypeOf(usingArgs[i]->type);
         binds.push_back(b);

@@ -4,6 +4,7 @@
 // query names are read there, never in the opener's frame.
 #pragma once
 
+#include "engine/plsql/collection_binds.h"
 #include "engine/plsql/interpreter.h"
 
 #include <memory>
@@ -52,7 +53,7 @@ struct SOpen : CStmt {
     Flow exec(Ctx& c) const override;
 
 private:
-    std::vector<Bind> dynamicBinds(std::string& text, Ctx& c) const;
+    std::vector<Bind> dynamicBinds(std::string& text, Ctx& c, CollectionBindScope& collections) const;
 };
 
 struct SFetch : CStmt {

@@ -50,6 +50,10 @@ struct Ctx {
     BulkRowCounts bulkRowCount;
     std::vector<std::pair<int64_t, int>> bulkExceptions;
     int64_t forAllIteration = 0; // inside FORALL: 1, 2, ... for each execution of its statement; 0 outside
+    // A pipelined function run for a query that wants at most this many rows (-1: all): PIPE ROW past them raises
+    // NO_DATA_NEEDED (ORA-06548), and the rows piped until then are kept in `pipedRows` (pipelined.cpp).
+    int64_t pipeLimit = -1;
+    Val pipedRows;
 };
 
 enum class Flow { Normal, Exit, Continue, Return, Goto };

@@ -1,7 +1,8 @@
-// Pipelined table functions: RETURN collection PIPELINED, PIPE ROW and RETURN. The function runs to its end when SQL
-// calls it for TABLE(f(...)); each PIPE ROW adds an element to the rows it returns, which TABLE() then reads in
-// order. A consumer that stops early (ROWNUM) still lets the function run to its end, so ORA-06548 (no more rows
-// needed) is never raised.
+// Pipelined table functions: RETURN collection PIPELINED, PIPE ROW and RETURN. The function runs when SQL calls it
+// for TABLE(f(...)); each PIPE ROW adds an element to the rows it returns, which TABLE() then reads in order. When the
+// query is known to want at most n rows (a ROWNUM bound on the function as its block's one FROM item), the PIPE ROW
+// after the n-th raises NO_DATA_NEEDED (ORA-06548), as Oracle stops the function; the function may handle it, and
+// the n rows are the result either way.
 #include "engine/plsql/collections.h"
 #include "engine/plsql/compiler_impl.h"
 
@@ -19,6 +20,11 @@ struct SPipeRow : CStmt {
         Val& rows = c.frame->slots[static_cast<size_t>(slot)];
         if (!rows.c)
             rows = emptyCollection(collection);
+        if (c.pipeLimit >= 0 && static_cast<int64_t>(rows.c->elements.size()) >= c.pipeLimit) {
+            // the query has its rows: the function is stopped, or handles NO_DATA_NEEDED and ends
+            c.pipedRows = rows;
+            throw plError(6548, "no more rows needed");
+        }
         appendElement(rows, collection, std::move(row), c);
         return Flow::Normal;
     }

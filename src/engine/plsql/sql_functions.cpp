@@ -4,6 +4,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/native_state.h"
+#include "engine/plsql/schema_types.h"
 #include "engine/plsql/stored_units.h"
 #include "engine/plsql/table_collection.h"
 #include "engine/priv/privileges.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr const char* kCallFunction = "ORA_PLSQL_CALL";
 // The same call for TABLE(f(...)): the function's collection as TABLE() reads it (table_collection.h).
 constexpr const char* kRowsFunction = "ORA_PLSQL_ROWS";
+// ORA_PLSQL_ROWS_UPTO(token, n, args...): a pipelined function's rows when the query wants at most n of them.
+constexpr const char* kRowsUpToFunction = "ORA_PLSQL_ROWS_UPTO";
 
 thread_local int sqlFunctionDepth = 0;
 // The depth at which the innermost autonomous transaction started: functions called from SQL below it may do DML.
@@ -52,7 +55,7 @@ SqlFunctions& registry(SessionState& s)
 
 void callNative(sqlite3_context* ctx, SessionState& s, const std::string& member, int argc, sqlite3_value** argv);
 
-void runCall(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rows)
+void runCall(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rows, int64_t pipeLimit = -1)
 {
     auto* s = static_cast<SessionState*>(sqlite3_user_data(ctx));
     SqlFunctions& reg = registry(*s);
@@ -77,6 +80,7 @@ void runCall(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rows)
     Ctx c(*s);
     Frame top;
     c.frame = &top;
+    c.pipeLimit = pipeLimit;
     try {
         std::shared_ptr<LoadedUnit> lu = loadForCall(c, ref.unitId);
         std::vector<std::shared_ptr<CSub>> subs = subprogramsOf(*lu->runnable->symbols, ref.member);
@@ -104,6 +108,10 @@ void runCall(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rows)
         Val r = callSubprogramAt(sub, runnable->unit.get(), args, state.get(), c);
         storage::resultValue(ctx, rows ? collectionJson(r) : r.v);
     } catch (const PlError& e) {
+        if (e.code == 6548 && pipeLimit >= 0 && c.pipedRows.c) {
+            storage::resultValue(ctx, collectionJson(c.pipedRows));
+            return;
+        }
         std::string message = e.message;
         for (const std::string& line : e.stack)
             message += "\n" + line;
@@ -122,6 +130,18 @@ void callFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void rowsFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     runCall(ctx, argc, argv, true);
+}
+
+void rowsUpToFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 2) {
+        sqlite3_result_error(ctx, "ORA-06508: PL/SQL: could not find program unit being called", -1);
+        return;
+    }
+    const int64_t limit = sqlite3_value_type(argv[1]) == SQLITE_NULL ? 0 : std::max<int64_t>(0, sqlite3_value_int64(argv[1]));
+    std::vector<sqlite3_value*> rest { argv[0] };
+    rest.insert(rest.end(), argv + 2, argv + argc);
+    runCall(ctx, argc - 1, rest.data(), true, limit);
 }
 
 // The routines of a built-in package that SQL may call as PKG.F with `argCount` arguments.
@@ -218,6 +238,7 @@ size_t tokenFor(SessionState& s, const SqlFunctionRef& ref)
     if (!reg.registered) {
         sqlite3_create_function(s.conn, kCallFunction, -1, SQLITE_UTF8, &s, callFn, nullptr, nullptr);
         sqlite3_create_function(s.conn, kRowsFunction, -1, SQLITE_UTF8, &s, rowsFn, nullptr, nullptr);
+        sqlite3_create_function(s.conn, kRowsUpToFunction, -1, SQLITE_UTF8, &s, rowsUpToFn, nullptr, nullptr);
         reg.registered = true;
     }
     for (size_t i = 0; i < reg.refs.size(); ++i)
@@ -313,6 +334,7 @@ struct FoundFunction {
     size_t token = 0;
     PlType returnType;
     int64_t objectId = 0;
+    bool pipelined = false;
 };
 
 // The stored function `parts` names for a call with arguments named `argNames`, returning a scalar (`rows` false) or a
@@ -359,6 +381,7 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
     int wrongType = 0;
     int pipelinedOutsideTable = 0;
     int notFromSql = 0;
+    int collectionValue = 0;
     for (size_t k = 0; k < subs.size(); ++k) {
         const CSub& sub = *subs[k];
         if (!sub.isFunction)
@@ -378,12 +401,15 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
         if (fits && rows && sub.returnType.kind != PlKind::Table) {
             ++wrongType;
             fits = false;
-        } else if (fits && rows && !sub.pipelined && !fromPlsql) {
+        } else if (fits && rows && !sub.pipelined && !fromPlsql && !isSchemaType(sub.returnType)) {
             // a package's collection type is a type of SQL only inside PL/SQL, or for a pipelined function
             ++notFromSql;
             fits = false;
         } else if (fits && !rows && sub.pipelined) {
             ++pipelinedOutsideTable;
+            fits = false;
+        } else if (fits && !rows && isSchemaType(sub.returnType)) {
+            ++collectionValue;
             fits = false;
         } else if (fits && !rows && (sub.returnType.kind == PlKind::Boolean || !sub.returnType.isScalar())) {
             ++wrongType;
@@ -393,7 +419,9 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
             continue;
         if (rows)
             collectionRowsOf(sub.returnType); // refuses the collections SQL cannot read
-        return FoundFunction { tokenFor(s, SqlFunctionRef { o->id, member, k, *argOfParam }), sub.returnType, o->id };
+        return FoundFunction {
+            tokenFor(s, SqlFunctionRef { o->id, member, k, *argOfParam }), sub.returnType, o->id, sub.pipelined
+        };
     }
     if (outArguments > 0 && wrongType == 0)
         throw oraError(6572, "Function " + callName + " has out arguments");
@@ -401,6 +429,8 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
         throw oraError(6553, "PLS-653: aggregate/table functions are not allowed in PL/SQL scope");
     if (notFromSql > 0)
         throw oraError(902, "invalid datatype");
+    if (collectionValue > 0)
+        throw oraError(3001, "unimplemented feature: a collection value in SQL outside TABLE()");
     if (rows && wrongType > 0)
         throw oraError(22905, "cannot access rows from a non-nested table item");
     if (wrongType > 0)
@@ -437,6 +467,8 @@ std::optional<bind::SessionContext::StoredFunction> sqlFunction(
     SessionState& s, const std::vector<std::string>& parts, const std::vector<std::string>& argNames)
 {
     std::optional<FoundFunction> found = findFunction(s, parts, argNames, false, false);
+    if (!found && sqlTypeConstructor(s, parts))
+        throw oraError(3001, "unimplemented feature: a collection value in SQL outside TABLE()");
     if (!found)
         return builtInPackageFunction(s, parts, argNames);
     bind::SessionContext::StoredFunction f;
@@ -451,9 +483,11 @@ std::optional<bind::SessionContext::StoredCollectionFunction> sqlCollectionFunct
 {
     std::optional<FoundFunction> found = findFunction(s, parts, argNames, true, fromPlsql);
     if (!found)
-        return std::nullopt;
+        return sqlTypeConstructor(s, parts);
     bind::SessionContext::StoredCollectionFunction f;
     f.callPrefix = std::string(kRowsFunction) + "(" + std::to_string(found->token);
+    if (found->pipelined)
+        f.upToPrefix = std::string(kRowsUpToFunction) + "(" + std::to_string(found->token) + ", ";
     f.rows = collectionRowsOf(found->returnType);
     f.objectId = found->objectId;
     return f;

@@ -1,6 +1,8 @@
 // Running the compiled statements.
 #include "engine/plsql/statement_nodes.h"
 
+#include "engine/plsql/collection_binds.h"
+
 #include "engine/exec/executor.h"
 #include "engine/plsql/bulk.h"
 #include "engine/plsql/expr_nodes.h"
@@ -280,10 +282,17 @@ Flow SExecImmediate::exec(Ctx& c) const
     if (names.size() > usingArgs.size() + returning)
         throw plError(1008, "not all variables bound");
     std::vector<Bind> binds;
+    CollectionBindScope collections;
     for (size_t i = 0; i < names.size(); ++i) {
         Bind b;
         b.name = names[i];
-        if (i < usingArgs.size()) {
+        const bool composite = i < usingArgs.size() && !usingArgs[i]->type.isScalar();
+        const bool inMode = i >= modes.size() || modes[i] == Param::Mode::In;
+        if (composite && (isBlock || !inMode || usingArgs[i]->type.kind != PlKind::Table))
+            throw plError(3001, "unimplemented feature: a record or collection passed by USING here");
+        if (composite) {
+            addCollectionBind(collections, sqlText, names, i, usingArgs[i]->type, usingArgs[i]->eval(c), b);
+        } else if (i < usingArgs.size()) {
             Param::Mode m = i < modes.size() ? modes[i] : Param::Mode::In;
             b.dir = m == Param::Mode::In ? BindDir::In : m == Param::Mode::Out ? BindDir::Out : BindDir::InOut;
             if (m != Param::Mode::Out)

@@ -7,6 +7,7 @@
 #include "engine/dict/fixed.h"
 #include "engine/emit/runtime_functions.h"
 #include "engine/fn/registry.h"
+#include "engine/plsql/subprogram_properties.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
@@ -206,6 +207,7 @@ void registerSessionFunctions(SessionState& s)
     if (rc != SQLITE_OK)
         throw storage::sqliteError(s.conn, rc);
     priv::registerFunctions(s.conn, s);
+    plsql::registerSubprogramProperties(s.conn);
     dict::setupFixedObjects(s.conn, s);
     // The rows an UPDATE or DELETE locked, for the statement restricted to them.
     storage::exec(
