@@ -132,6 +132,8 @@ PlType Compiler::resolveType(const TypeSpec& t)
         }
         if (const Sym* sym = lookup(n); sym && sym->k == Sym::K::Type)
             return sym->type;
+        if (std::optional<PlType> o = schemaObjectType(t.name, t.pos))
+            return *o;
         fail(t.pos, "PLS-00201: identifier '" + n + "' must be declared");
     }
     std::string full;
@@ -183,6 +185,8 @@ PlType Compiler::resolveType(const TypeSpec& t)
         }
     if (const Sym* sym = storedSymbol(t.name); sym && sym->k == Sym::K::Type)
         return sym->type;
+    if (std::optional<PlType> o = schemaObjectType(t.name, t.pos))
+        return *o;
     fail(t.pos, "PLS-00201: identifier '" + full + "' must be declared");
 }
 
@@ -529,6 +533,8 @@ void Compiler::compileSub(const Subprogram& sp, std::shared_ptr<CSub> csub)
     int savedLoops = loopDepth;
     returnType = sp.isFunction ? &csub->returnType : nullptr;
     inFunction = sp.isFunction;
+    const bool savedConstructor = constructorBody;
+    constructorBody = sp.method == Subprogram::Method::Constructor;
     loopDepth = 0;
     autonomousNext = true;
     std::vector<std::vector<std::string>> savedGotoScopes = std::move(gotoScopes);
@@ -537,6 +543,7 @@ void Compiler::compileSub(const Subprogram& sp, std::shared_ptr<CSub> csub)
     gotoScopes = std::move(savedGotoScopes);
     returnType = savedReturn;
     inFunction = savedInFunction;
+    constructorBody = savedConstructor;
     pipeSlot = savedPipeSlot;
     loopDepth = savedLoops;
     csub->frameSize = frameSize.back();

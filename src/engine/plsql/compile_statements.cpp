@@ -536,6 +536,10 @@ CStmtPtr Compiler::statement(const Stmt& s)
             n->pipeSlot = pipeSlot;
             return n;
         }
+        if (inFunction && !s.value && constructorBody) {
+            n->value = var(*lookup("SELF"), s.pos);
+            return n;
+        }
         if (inFunction && !s.value)
             fail(s.pos, "PLS-00503: RETURN <value> statement required for this return from function");
         if (!inFunction && s.value)

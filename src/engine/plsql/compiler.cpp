@@ -309,6 +309,8 @@ StoredCompileOutput compileStored(SessionState& s, const StoredUnit& info, std::
     } else {
         c.declarations(spec.decls, *top);
         out.symbols->names = root.names;
+        if (spec.objectType)
+            c.checkObjectAttributes(spec);
         if (body) {
             // The header's errors are its own: the body reports only what is wrong in it.
             std::vector<CompileError> specErrors = std::move(c.errors);
