@@ -207,7 +207,9 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result)
         if (stmt.as<sql::AlterCodeStmt>()->objectType != "TRIGGER") {
             const auto& a = *stmt.as<sql::AlterCodeStmt>();
             plsql::alterCompile(ctx.s, a.name.schema ? a.name.schema->name : ctx.s.schema, a.name.name.name,
-                a.compileWhat.empty() || a.compileWhat == "PACKAGE" ? a.objectType : a.compileWhat,
+                a.objectType == "TYPE" && !a.compileWhat.empty() ? "TYPE " + a.compileWhat
+                    : a.compileWhat.empty() || a.compileWhat == "PACKAGE" ? a.objectType
+                                                                           : a.compileWhat,
                 a.name.name.offset, ctx.warning);
             break;
         }

@@ -359,6 +359,15 @@ CExprPtr Compiler::tryVariable(const std::vector<std::string>& parts, const Pos&
     } else {
         sym = lookup(parts[0]);
         i = 1;
+        if (!sym) {
+            // inside a method: an attribute of SELF named alone
+            const Sym* selfSym = lookup("SELF");
+            if (selfSym && selfSym->k == Sym::K::Var && selfSym->type.object && selfSym->type.record
+                && selfSym->type.record->find(parts[0]) >= 0) {
+                sym = selfSym;
+                i = 0;
+            }
+        }
     }
     CExprPtr cur;
     if (!sym && parts.size() >= 2) {

@@ -422,6 +422,12 @@ void describeType(ArgumentRow& r, const PlType& t, const TypeSpec* ts, const Sto
         r.typeNo = 251;
         break;
     }
+    if (t.object) {
+        // an object type of the schema: DATA_TYPE OBJECT, the type's owner and name
+        r.typeNo = 121;
+        r.typeOwner = t.object->owner, r.typeName = t.object->name;
+        return;
+    }
     if ((t.kind == PlKind::Record || t.kind == PlKind::Table || t.kind == PlKind::RefCursor) && ts
         && ts->attr == TypeSpec::Attr::None && word != "SYS_REFCURSOR") {
         // A type of a package: TYPE_OWNER, TYPE_NAME (the package) and TYPE_SUBNAME (the type).
@@ -449,7 +455,7 @@ void addArgument(std::vector<ArgumentRow>& rows, const ArgumentRow& base, const 
     rows.push_back(r);
     if (level > 8)
         return;
-    if (t.kind == PlKind::Record && t.record)
+    if (t.kind == PlKind::Record && t.record && !t.object)
         for (size_t i = 0; i < t.record->names.size(); ++i)
             addArgument(rows, base, t.record->names[i], static_cast<int>(i) + 1, level + 1, t.record->types[i], nullptr,
                 inOut, false, info);

@@ -223,6 +223,12 @@ void alterCompile(SessionState& s, const std::string& ownerName, const std::stri
         types = { catalog::kTypePackageBody };
     else if (what == "SPECIFICATION")
         types = { catalog::kTypePackage };
+    else if (what == "TYPE")
+        types = { catalog::kTypeType, catalog::kTypeTypeBody };
+    else if (what == "TYPE BODY")
+        types = { catalog::kTypeTypeBody };
+    else if (what == "TYPE SPECIFICATION")
+        types = { catalog::kTypeType };
     else
         types = { catalog::kTypePackage, catalog::kTypePackageBody };
     // COMPILE BODY names the package; its body must be there.
@@ -234,6 +240,8 @@ void alterCompile(SessionState& s, const std::string& ownerName, const std::stri
         if (!u)
             continue;
         std::string text = loadSource(s, u->id);
+        if (type == catalog::kTypeType && !isObjectTypeText(text))
+            continue; // a collection type has nothing to compile
         ParseOutput parsed = parseUnit(text);
         ok = compileAndStore(s, *u, text, parsed) && ok;
     }
