@@ -387,6 +387,14 @@ std::shared_ptr<LoadedUnit> loadForCall(Ctx& c, int64_t objectId)
     }
     if (!lu->interface)
         throw errorsOf(hasErrors(objectWord(lu->info.type), lu->info), lu->info);
+    if (lu->info.type == catalog::kTypeType && !lu->bodyId) {
+        // a method called of a type whose body was never created (or was dropped)
+        PlError e = plError(
+            4067, "not executed, type body \"" + lu->info.owner + "." + lu->info.name + "\" does not exist");
+        e.stack.push_back("ORA-06508: PL/SQL: could not find program unit being called: \"" + lu->info.owner + "."
+            + lu->info.name + "\"");
+        throw e;
+    }
     if (!lu->runnable) {
         auto sources = std::static_pointer_cast<LoadedSources>(lu->sources);
         const Unit* body = nullptr;
