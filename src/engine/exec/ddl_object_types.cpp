@@ -51,6 +51,34 @@ void createObjectType(SessionState& s, const sql::PlSqlStmt& stmt, std::string_v
     plsql::createUnit(s, stmt, text, warning);
 }
 
+void refuseObjectTypeName(SessionState& s, std::string_view sql, int offset)
+{
+    sql::LexResult lx = sql::tokenize(sql);
+    const std::vector<sql::Token>& t = lx.tokens;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].offset != offset)
+            continue;
+        auto isName = [](const sql::Token& k) {
+            return k.is(sql::TokenKind::Identifier) || k.is(sql::TokenKind::QuotedIdentifier);
+        };
+        if (!isName(t[i]))
+            return;
+        std::string owner, name = t[i].text;
+        if (i + 2 < t.size() && t[i + 1].is(sql::TokenKind::Dot) && isName(t[i + 2]))
+            owner = name, name = t[i + 2].text;
+        std::optional<catalog::ObjectRow> o;
+        try {
+            o = catalog::Lookup(s.conn, &s).resolveObject(owner, name, s.schema, true);
+        } catch (const Error&) {
+            return;
+        }
+        if (o && o->type == catalog::kTypeType)
+            throw oraError(3001, "unimplemented feature: object type " + o->name + " in SQL (object columns, CAST)",
+                offset);
+        return;
+    }
+}
+
 void dropType(SessionState& s, const sql::DropObjectStmt& stmt)
 {
     dropCollectionType(s, stmt);

@@ -18,6 +18,9 @@ bool isObjectTypeStatement(const sql::PlSqlStmt& stmt);
 // tables use with ORA-02303 unless FORCE is given; then stores the type, INVALID with its errors when it does not
 // compile (`warning` receives ORA-24344 then).
 void createObjectType(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view text, std::string& warning);
+// Where SQL's parser found no data type at `offset` (ORA-00902): a name of an object type there (a column of a
+// table, CAST) is refused with ORA-03001 naming it, as the engine has no object values in SQL. Returns otherwise.
+void refuseObjectTypeName(SessionState& s, std::string_view sql, int offset);
 // DROP TYPE [FORCE] of any type: its body goes with it.
 void dropType(SessionState& s, const sql::DropObjectStmt& stmt);
 
