@@ -315,7 +315,10 @@ CExprPtr Compiler::selfAttribute(const Expr& e, bool asStatement)
     if (!sym || sym->k != Sym::K::Var || !sym->type.object || !sym->type.record)
         return nullptr;
     const std::string& n = e.parts[0].name;
-    if (sym->type.record->find(n) < 0 && !sym->type.object->hasMethod(n))
+    bool member = false; // a static method named alone is called as such, without SELF
+    for (const ObjectMethodInfo& m : sym->type.object->methods)
+        member = member || (m.name == n && m.kind == Subprogram::Method::Member);
+    if (sym->type.record->find(n) < 0 && !member)
         return nullptr;
     return components(var(*sym, e.parts[0].pos), e.parts, 0, asStatement);
 }
