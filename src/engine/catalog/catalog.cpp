@@ -51,7 +51,7 @@ constexpr const char* kConstraintSelect = R"(SELECT c."CON#", u."NAME", c."NAME"
 int namespaceOf(int type)
 {
     // A package body shares its package's name, in a namespace of its own.
-    if (type == kTypePackageBody)
+    if (type == kTypePackageBody || type == kTypeTypeBody)
         return 2;
     return type == kTypeIndex ? 4 : (type == kTypeTrigger ? 3 : 1);
 }

@@ -22,6 +22,7 @@ enum ObjectType : int {
     kTypePackageBody = 11,
     kTypeTrigger = 12,
     kTypeType = 13,
+    kTypeTypeBody = 14,
 };
 
 // OBJ$.STATUS as Oracle keeps it.

@@ -164,7 +164,7 @@ void addProceduresAndArguments(std::vector<FixedObject>& out)
                 "'PLS_INTEGER' THEN 'PL/SQL PLS_INTEGER' ELSE 'BINARY_INTEGER' END WHEN 8 THEN 'LONG' WHEN 12 THEN "
                 "'DATE' WHEN 23 THEN 'RAW' WHEN 69 THEN 'ROWID' WHEN 96 THEN 'CHAR' WHEN 112 THEN 'CLOB' WHEN 113 "
                 "THEN 'BLOB' WHEN 102 THEN 'REF CURSOR' WHEN 250 THEN 'PL/SQL RECORD' WHEN 251 THEN 'PL/SQL TABLE' "
-                "WHEN 252 THEN 'PL/SQL BOOLEAN' END" },
+                "WHEN 252 THEN 'PL/SQL BOOLEAN' WHEN 121 THEN 'OBJECT' END" },
         { "DEFAULTED", vc(1), "CASE WHEN a.\"DEFAULT#\" = 1 THEN 'Y' ELSE 'N' END" },
         { "DEFAULT_VALUE", longText(), "a.\"DEFAULT$\"" }, { "DEFAULT_LENGTH", N, "a.\"DEFLENGTH\"" },
         { "IN_OUT", vc(9), "CASE a.\"IN_OUT\" WHEN 1 THEN 'OUT' WHEN 2 THEN 'IN/OUT' ELSE 'IN' END" },
@@ -173,7 +173,8 @@ void addProceduresAndArguments(std::vector<FixedObject>& out)
         { "CHARACTER_SET_NAME", vc(44), "CASE WHEN " + type + " IN (1, 8, 96, 112) THEN 'CHAR_CS' END" },
         { "TYPE_OWNER", vc(128), "a.\"TYPE_OWNER\"" }, { "TYPE_NAME", vc(128), "a.\"TYPE_NAME\"" },
         { "TYPE_SUBNAME", vc(128), "a.\"TYPE_SUBNAME\"" }, { "TYPE_LINK", vc(128), "" },
-        { "TYPE_OBJECT_TYPE", vc(7), "CASE WHEN a.\"TYPE_NAME\" IS NOT NULL THEN 'PACKAGE' END" },
+        { "TYPE_OBJECT_TYPE", vc(7),
+            "CASE WHEN " + type + " = 121 THEN 'TYPE' WHEN a.\"TYPE_NAME\" IS NOT NULL THEN 'PACKAGE' END" },
         { "PLS_TYPE", vc(128), "a.\"PLS_TYPE\"" }, { "CHAR_LENGTH", N, "CASE WHEN a.\"CHAR_USED\" IS NOT NULL THEN 0 END" },
         { "CHAR_USED", vc(1), "a.\"CHAR_USED\"" }, { "ORIGIN_CON_ID", N, "0" } };
     a.from = std::string(kObjectOwner) + "JOIN \"ARGUMENT$\" a ON a.\"OBJ#\" = o.\"OBJ#\"";

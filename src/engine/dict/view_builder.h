@@ -79,6 +79,8 @@ void addConstraintViews(std::vector<FixedObject>& out);
 void addSchemaViews(std::vector<FixedObject>& out);
 void addCodeViews(std::vector<FixedObject>& out);
 void addTypeViews(std::vector<FixedObject>& out);
+// ALL_TYPE_ATTRS and ALL_TYPE_METHODS of object types (object_type_views.cpp).
+void addObjectTypeViews(std::vector<FixedObject>& out);
 void addSpaceViews(std::vector<FixedObject>& out);
 // ALL_UPDATABLE_COLUMNS and its function ORA_UPDATABLE_COLUMN (updatable_columns.cpp).
 void addUpdatableColumns(std::vector<FixedObject>& out);

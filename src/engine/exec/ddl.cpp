@@ -52,6 +52,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
 #include "engine/catalog/catalog.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/ddl_temporary.h"
+#include "engine/exec/ddl_object_types.h"
 #include "engine/exec/ddl_types.h"
 #include "engine/link/links.h"
 #include "engine/plsql/stored_units.h"
@@ -183,12 +184,17 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result)
             break;
         }
         if (stmt.as<sql::DropObjectStmt>()->objectType == "TYPE") {
-            dropCollectionType(ctx.s, *stmt.as<sql::DropObjectStmt>());
+            dropType(ctx.s, *stmt.as<sql::DropObjectStmt>());
             break;
         }
         plsql::dropUnit(ctx.s, *stmt.as<sql::DropObjectStmt>());
         break;
     case K::PlSql:
+        if (stmt.as<sql::PlSqlStmt>()->unit == sql::PlSqlStmt::Unit::Type
+            && isObjectTypeStatement(*stmt.as<sql::PlSqlStmt>())) {
+            createObjectType(ctx.s, *stmt.as<sql::PlSqlStmt>(), ctx.text, ctx.warning);
+            break;
+        }
         if (stmt.as<sql::PlSqlStmt>()->unit == sql::PlSqlStmt::Unit::Type) {
             createCollectionType(ctx.s, *stmt.as<sql::PlSqlStmt>(), ctx.warning);
             break;
@@ -207,7 +213,9 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result)
         if (stmt.as<sql::AlterCodeStmt>()->objectType != "TRIGGER") {
             const auto& a = *stmt.as<sql::AlterCodeStmt>();
             plsql::alterCompile(ctx.s, a.name.schema ? a.name.schema->name : ctx.s.schema, a.name.name.name,
-                a.compileWhat.empty() || a.compileWhat == "PACKAGE" ? a.objectType : a.compileWhat,
+                a.objectType == "TYPE" && !a.compileWhat.empty() ? "TYPE " + a.compileWhat
+                    : a.compileWhat.empty() || a.compileWhat == "PACKAGE" ? a.objectType
+                                                                           : a.compileWhat,
                 a.name.name.offset, ctx.warning);
             break;
         }

@@ -2,6 +2,8 @@
 #include "engine/exec/executor.h"
 #include "engine/exec/deferred_constraints.h"
 
+#include "engine/exec/ddl_object_types.h"
+
 #include "engine/fn/timestamp_session.h"
 
 #include "engine/bind/binder.h"
@@ -874,6 +876,8 @@ ExecResult executeNested(SessionState& s, std::string_view sql, std::vector<Bind
         sql::ParseResult parsed = sql::parse(sql);
         if (!parsed.ok()) {
             const sql::ParseError& e = *parsed.error;
+            if (e.code == 902)
+                refuseObjectTypeName(s, sql, e.offset);
             throw Error(e.code, e.message, e.offset);
         }
         const sql::Statement& stmt = *parsed.statement;

@@ -184,6 +184,10 @@ struct Subprogram {
     bool parallelEnable = false;
     bool resultCache = false;
     bool pipelined = false;
+    // A method of an object type (object_types.cpp): MEMBER and CONSTRUCTOR methods take SELF as their first
+    // parameter, which the parser adds when the declaration leaves it out.
+    enum class Method { None, Member, Static, Constructor } method = Method::None;
+    bool mapMethod = false, orderMethod = false;
 };
 
 enum class StmtKind {
@@ -288,6 +292,10 @@ struct Unit {
     std::vector<std::pair<std::string, std::string>> follows;
     bool precedes = false;
     Pos orderingPos;
+    // TYPE ... AS OBJECT (kind Package: its methods are the declarations) and TYPE BODY (kind PackageBody).
+    bool objectType = false;
+    std::vector<Decl::Field> attributes;
+    bool finalType = true, instantiable = true;
 };
 
 // One compile error: Oracle's line and column in the text and the message ("PLS-00201: identifier 'X' must be

@@ -134,6 +134,8 @@ PlType Compiler::resolveType(const TypeSpec& t)
             return sym->type;
         if (std::optional<PlType> st = schemaType("", n, t.pos))
             return *st;
+        if (std::optional<PlType> o = schemaObjectType(t.name, t.pos))
+            return *o;
         fail(t.pos, "PLS-00201: identifier '" + n + "' must be declared");
     }
     std::string full;
@@ -188,6 +190,8 @@ PlType Compiler::resolveType(const TypeSpec& t)
     if (t.name.size() == 2)
         if (std::optional<PlType> st = schemaType(t.name[0], t.name[1], t.pos))
             return *st;
+    if (std::optional<PlType> o = schemaObjectType(t.name, t.pos))
+        return *o;
     fail(t.pos, "PLS-00201: identifier '" + full + "' must be declared");
 }
 
@@ -534,6 +538,8 @@ void Compiler::compileSub(const Subprogram& sp, std::shared_ptr<CSub> csub)
     int savedLoops = loopDepth;
     returnType = sp.isFunction ? &csub->returnType : nullptr;
     inFunction = sp.isFunction;
+    const bool savedConstructor = constructorBody;
+    constructorBody = sp.method == Subprogram::Method::Constructor;
     loopDepth = 0;
     autonomousNext = true;
     std::vector<std::vector<std::string>> savedGotoScopes = std::move(gotoScopes);
@@ -542,6 +548,7 @@ void Compiler::compileSub(const Subprogram& sp, std::shared_ptr<CSub> csub)
     gotoScopes = std::move(savedGotoScopes);
     returnType = savedReturn;
     inFunction = savedInFunction;
+    constructorBody = savedConstructor;
     pipeSlot = savedPipeSlot;
     loopDepth = savedLoops;
     csub->frameSize = frameSize.back();

@@ -161,6 +161,8 @@ CExprPtr Compiler::expr(const Expr& e)
         n->r = expr(*e.right);
         if ((n->l->type.kind == PlKind::Boolean) != (n->r->type.kind == PlKind::Boolean))
             fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '" + e.op + "'");
+        if (n->l->type.object || n->r->type.object)
+            return objectCompare(e, std::move(n->l), std::move(n->r));
         // Nested tables compare for equality as multisets; other collections, records and cursors not at all.
         const bool lc = !n->l->type.isScalar(), rc = !n->r->type.isScalar();
         if (lc || rc) {
@@ -357,6 +359,15 @@ CExprPtr Compiler::tryVariable(const std::vector<std::string>& parts, const Pos&
     } else {
         sym = lookup(parts[0]);
         i = 1;
+        if (!sym) {
+            // inside a method: an attribute of SELF named alone
+            const Sym* selfSym = lookup("SELF");
+            if (selfSym && selfSym->k == Sym::K::Var && selfSym->type.object && selfSym->type.record
+                && selfSym->type.record->find(parts[0]) >= 0) {
+                sym = selfSym;
+                i = 0;
+            }
+        }
     }
     CExprPtr cur;
     if (!sym && parts.size() >= 2) {
@@ -491,7 +502,8 @@ CExprPtr Compiler::sqlWith(const std::string& exprText, std::vector<CExprPtr> ar
     return sqlValue(std::move(es), e.pos);
 }
 
-CExprPtr Compiler::callOf(const Sym& sym, const NamePart& part, const Pos& p, bool asStatement, int64_t storedUnit)
+CExprPtr Compiler::callOf(const Sym& sym, const NamePart& part, const Pos& p, bool asStatement, int64_t storedUnit,
+    int objectCall, const std::function<CExprPtr()>& self)
 {
     // Overloads: of those whose parameters take the arguments, the one that needs the fewest conversions of an
     // argument to another family of types; two alike are PLS-00307.
@@ -504,9 +516,18 @@ CExprPtr Compiler::callOf(const Sym& sym, const NamePart& part, const Pos& p, bo
         const auto& sub = sym.subs[k];
         if (sub->isFunction == asStatement)
             continue;
+        const bool hasSelf = !sub->params.empty() && sub->params[0].name == "SELF";
+        if (objectCall && hasSelf != (objectCall == 2))
+            continue;
         std::vector<CExprPtr> args(sub->params.size());
         bool ok = true;
         size_t positional = 0;
+        if (objectCall == 2) {
+            args[0] = self();
+            positional = 1;
+            if (sub->params[0].mode != Param::Mode::In && !args[0]->assignable)
+                fail(p, "PLS-00363: expression 'SELF' cannot be used as an assignment target");
+        }
         for (const Arg& a : part.args) {
             size_t idx = 0;
             if (a.name.empty()) {
@@ -709,6 +730,8 @@ CExprPtr Compiler::constructor(const PlType& type, const NamePart& part)
 bool Compiler::compatible(const PlType& to, const CExpr& value, const Expr& valueExpr) const
 {
     const PlType& from = value.type;
+    if (to.object || from.object)
+        return objectCompatible(to, value, valueExpr);
     if (isNullLiteral(valueExpr))
         return to.isScalar() || to.isDenseCollection();
     if ((to.kind == PlKind::Boolean) != (from.kind == PlKind::Boolean))
@@ -728,6 +751,10 @@ CExprPtr Compiler::components(CExprPtr cur, const std::vector<NamePart>& parts, 
 {
     for (; i < parts.size(); ++i) {
         const NamePart& part = parts[i];
+        if (cur->type.object && cur->type.record && cur->type.record->find(part.name) < 0) {
+            cur = objectMethod(std::move(cur), part, asStatement && i + 1 == parts.size());
+            continue;
+        }
         if (cur->type.kind == PlKind::Record && cur->type.record) {
             int idx = cur->type.record->find(part.name);
             if (idx < 0)
@@ -834,6 +861,15 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
         sym = lookup(first.name);
     }
     const NamePart& head = parts[i - 1];
+    if (sym && sym->k == Sym::K::Sub && i == 1 && self && self->type == catalog::kTypeType) {
+        // Inside a type body: the constructor by the type's name, a member method of SELF named alone.
+        if (first.name == self->name) {
+            if (CExprPtr o = objectName(e, asStatement))
+                return o;
+        } else if (CExprPtr a = selfAttribute(e, asStatement)) {
+            return a;
+        }
+    }
     if (sym) {
         CExprPtr cur;
         if (sym->k == Sym::K::Sub) {
@@ -856,6 +892,8 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
         }
         return components(std::move(cur), parts, i, asStatement);
     }
+    if (CExprPtr a = selfAttribute(e, asStatement))
+        return a;
     if (parts.size() == 1) {
         const std::string& n = first.name;
         if (n == "SQLCODE" || n == "SQLERRM") {
@@ -915,6 +953,8 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
         if (parts[1].name == "NEXTVAL" || parts[1].name == "CURRVAL")
             return sqlExpr(e);
     }
+    if (CExprPtr o = objectName(e, asStatement))
+        return o;
     if (CExprPtr stored = storedName(e, asStatement))
         return stored;
     if (CExprPtr constructed = schemaTypeName(e, asStatement))

@@ -132,7 +132,15 @@ std::vector<SqlEdit> Compiler::blockValuesIn(int begin, int end, int intoBegin, 
         if (!subscripted && !afterValues)
             continue;
         CExprPtr v = tryVariable(chain, pos(begin + x.offset));
-        if (!v || (subscripted && v->type.kind != PlKind::Table) || (!subscripted && v->type.kind != PlKind::Record))
+        // o.m(...): a method of an object variable, called before the statement runs
+        bool method = false;
+        if (!v && subscripted && chain.size() >= 2) {
+            CExprPtr o = tryVariable(std::vector<std::string>(chain.begin(), chain.end() - 1), pos(begin + x.offset));
+            method = o && o->type.object && o->type.object->hasMethod(chain.back());
+        }
+        if (!method
+            && (!v || (subscripted && v->type.kind != PlKind::Table)
+                || (!subscripted && v->type.kind != PlKind::Record)))
             continue;
         auto parsed = parseExpressionAt(text, begin + x.offset);
         if (!parsed)
@@ -534,6 +542,10 @@ CStmtPtr Compiler::statement(const Stmt& s)
             if (s.value)
                 fail(s.pos, "PLS-00633: RETURN statement in a pipelined function cannot contain an expression");
             n->pipeSlot = pipeSlot;
+            return n;
+        }
+        if (inFunction && !s.value && constructorBody) {
+            n->value = var(*lookup("SELF"), s.pos);
             return n;
         }
         if (inFunction && !s.value)

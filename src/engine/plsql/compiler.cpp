@@ -310,6 +310,8 @@ StoredCompileOutput compileStored(SessionState& s, const StoredUnit& info, std::
     } else {
         c.declarations(spec.decls, *top);
         out.symbols->names = root.names;
+        if (spec.objectType)
+            c.checkObjectAttributes(spec);
         if (body) {
             // The header's errors are its own: the body reports only what is wrong in it.
             std::vector<CompileError> specErrors = std::move(c.errors);
@@ -421,6 +423,12 @@ void describeType(ArgumentRow& r, const PlType& t, const TypeSpec* ts, const Sto
         r.typeNo = 251;
         break;
     }
+    if (t.object) {
+        // an object type of the schema: DATA_TYPE OBJECT, the type's owner and name
+        r.typeNo = 121;
+        r.typeOwner = t.object->owner, r.typeName = t.object->name;
+        return;
+    }
     if ((t.kind == PlKind::Record || t.kind == PlKind::Table || t.kind == PlKind::RefCursor) && ts
         && ts->attr == TypeSpec::Attr::None && word != "SYS_REFCURSOR") {
         // A type of a package: TYPE_OWNER, TYPE_NAME (the package) and TYPE_SUBNAME (the type).
@@ -448,7 +456,7 @@ void addArgument(std::vector<ArgumentRow>& rows, const ArgumentRow& base, const 
     rows.push_back(r);
     if (level > 8)
         return;
-    if (t.kind == PlKind::Record && t.record)
+    if (t.kind == PlKind::Record && t.record && !t.object)
         for (size_t i = 0; i < t.record->names.size(); ++i)
             addArgument(rows, base, t.record->names[i], static_cast<int>(i) + 1, level + 1, t.record->types[i], nullptr,
                 inOut, false, info);

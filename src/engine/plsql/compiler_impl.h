@@ -8,8 +8,10 @@
 #include "engine/plsql/embedded_sql.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/native.h"
+#include "engine/plsql/object_types.h"
 #include "engine/plsql/parser.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -266,7 +268,10 @@ public:
     CExprPtr collectionMethod(CExprPtr cur, const NamePart& part, bool asStatement);
     bool compatible(const PlType& to, const CExpr& value, const Expr& valueExpr) const;
     CExprPtr tryVariable(const std::vector<std::string>& parts, const Pos& p);
-    CExprPtr callOf(const Sym& sym, const NamePart& part, const Pos& p, bool asStatement, int64_t storedUnit = 0);
+    // objectCall: 0 for other subprograms; for an object type's methods 1 for those without SELF (static ones),
+    // 2 for those with SELF, whose argument `self` makes.
+    CExprPtr callOf(const Sym& sym, const NamePart& part, const Pos& p, bool asStatement, int64_t storedUnit = 0,
+        int objectCall = 0, const std::function<CExprPtr()>& self = {});
     CExprPtr storedName(const Expr& e, bool asStatement);
     CExprPtr member(
         const PackageSymbols& pkg, int64_t unitId, const std::vector<NamePart>& parts, size_t i, bool asStatement);
@@ -292,6 +297,16 @@ public:
     CStmtPtr loop(const Stmt& s);
     CStmtPtr forAll(const Stmt& s);
     CStmtPtr pipeRow(const Stmt& s); // pipelined.cpp
+    // ---- object types (object_types_compile.cpp)
+    bool constructorBody = false; // compiling a constructor: RETURN without a value returns SELF
+    std::optional<PlType> schemaObjectType(const std::vector<std::string>& name, const Pos& p);
+    CExprPtr objectName(const Expr& e, bool asStatement);
+    CExprPtr objectConstructor(const PlType& type, const NamePart& part);
+    CExprPtr objectMethod(CExprPtr receiver, const NamePart& part, bool asStatement);
+    CExprPtr selfAttribute(const Expr& e, bool asStatement);
+    CExprPtr objectCompare(const Expr& e, CExprPtr l, CExprPtr r);
+    bool objectCompatible(const PlType& to, const CExpr& value, const Expr& valueExpr) const;
+    void checkObjectAttributes(const Unit& spec);
     void startPipelined(const Subprogram& sp, CSub& csub);
     size_t intoWidth(const std::vector<CExprPtr>& into, bool bulk, const Pos& at);
     void handlers(const Block& b, CBlock& out);

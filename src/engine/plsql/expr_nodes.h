@@ -42,6 +42,8 @@ struct CField : CExpr {
         Val* b = base->ref(c);
         if (!b)
             return nullptr;
+        if (base->type.object && (!b->c || b->c->atomicallyNull))
+            throw plError(6530, "Reference to uninitialized composite");
         if (!b->c)
             *b = initialValue(base->type);
         return &b->c->fields[static_cast<size_t>(index)];

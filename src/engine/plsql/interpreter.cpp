@@ -63,6 +63,7 @@ Val initialValue(const PlType& t)
         v.c->fields.reserve(t.record->types.size());
         for (const PlType& f : t.record->types)
             v.c->fields.push_back(initialValue(f));
+        v.c->atomicallyNull = t.object != nullptr; // an object starts atomically NULL
     } else if (t.kind == PlKind::Table && !t.isDenseCollection()) {
         v.c = std::make_shared<Composite>(); // a nested table or VARRAY starts atomically NULL
     }

@@ -207,6 +207,8 @@ std::unique_ptr<Unit> Parser::parseTop()
             unexpected("end-of-file");
         return unit;
     }
+    if (atWord("TYPE"))
+        return objectTypeUnit();
     unexpected("begin declare function package procedure trigger");
 }
 

@@ -205,6 +205,10 @@ private:
     bool functionProperty(Subprogram& sp);
     void unitEnd(const std::string& unitName);
     void triggerOrdering(Unit& unit); // FOLLOWS | PRECEDES [schema.]trigger [, ...]
+    // TYPE name AS OBJECT (...) and TYPE BODY name AS ... END (parse_object_types.cpp).
+    std::unique_ptr<Unit> objectTypeUnit();
+    std::shared_ptr<Subprogram> method(Subprogram::Method kind, bool isFunction, bool inSpec, const std::string& type);
+    Subprogram::Method methodPrefix(Subprogram& flags);
 
     // --- statements
     std::vector<StmtPtr> statements(std::initializer_list<const char*> stops);

@@ -1,6 +1,8 @@
 // Stored functions inside SQL: name resolution for the binder and the SQLite function that runs them.
 #include "engine/plsql/sql_functions.h"
 
+#include "engine/plsql/object_types.h"
+
 #include "engine/catalog/catalog.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/native_state.h"
@@ -353,7 +355,8 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
     } else if (parts.size() == 2) {
         o = resolve(s, "", parts[0]);
         member = parts[1];
-        if (!o || o->type != catalog::kTypePackage) {
+        const bool objectType = o && o->type == catalog::kTypeType && isObjectTypeText(loadSource(s, o->id));
+        if (!o || (o->type != catalog::kTypePackage && !objectType)) {
             o = resolve(s, parts[0], parts[1]);
             member = parts[1];
         }
@@ -363,6 +366,8 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
     }
     if (!o)
         return std::nullopt;
+    if (o->type == catalog::kTypeType && isObjectTypeText(loadSource(s, o->id)))
+        throw oraError(3001, "unimplemented feature: object type " + o->name + " in SQL (constructors, methods)");
     if (o->type == catalog::kTypeFunction)
         member = o->name;
     else if (o->type != catalog::kTypePackage)

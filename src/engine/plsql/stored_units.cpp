@@ -4,6 +4,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/plsql/interpreter.h"
 #include "engine/plsql/native_state.h"
+#include "engine/plsql/object_types.h"
 #include "engine/plsql/parser.h"
 #include "engine/plsql/values.h"
 #include "engine/session/session_state.h"
@@ -57,6 +58,10 @@ int typeOf(sql::PlSqlStmt::Unit u)
         return catalog::kTypePackage;
     case sql::PlSqlStmt::Unit::PackageBody:
         return catalog::kTypePackageBody;
+    case sql::PlSqlStmt::Unit::Type:
+        return catalog::kTypeType;
+    case sql::PlSqlStmt::Unit::TypeBody:
+        return catalog::kTypeTypeBody;
     default:
         return 0;
     }
@@ -89,6 +94,11 @@ std::string hasErrors(const std::string& word, const StoredUnit& u)
     return lower + " \"" + u.owner + "." + u.name + "\" has errors";
 }
 
+std::string bodyWord(const StoredUnit& u)
+{
+    return u.type == catalog::kTypeType ? "TYPE BODY" : "PACKAGE BODY";
+}
+
 struct AsOwner : DefinerRights {
     AsOwner(SessionState& s, const StoredUnit& u)
         : DefinerRights(s, u.ownerId, u.owner)
@@ -119,15 +129,18 @@ bool compileAndStore(SessionState& s, const StoredUnit& u, const std::string& te
     std::vector<int64_t> uses;
     if (parsed.error) {
         errors.push_back(*parsed.error);
-    } else if (u.type == catalog::kTypePackageBody) {
-        std::optional<StoredUnit> spec = findUnit(s, u.ownerId, u.name, catalog::kTypePackage);
+    } else if (u.type == catalog::kTypePackageBody || u.type == catalog::kTypeTypeBody) {
+        const bool typeBody = u.type == catalog::kTypeTypeBody;
+        std::optional<StoredUnit> spec
+            = findUnit(s, u.ownerId, u.name, typeBody ? catalog::kTypeType : catalog::kTypePackage);
         if (!spec) {
             errors.push_back({ parsed.unit->namePos.line, parsed.unit->namePos.col,
                 "PLS-00201: identifier '" + u.name + "' must be declared", parsed.unit->namePos.offset });
         } else {
             uses.push_back(spec->id);
             Parsed sp = parseStored(s, spec->id);
-            if (sp.error || !sp.unit || sp.unit->kind != Unit::Kind::Package) {
+            if (sp.error || !sp.unit || sp.unit->kind != Unit::Kind::Package || sp.unit->objectType != typeBody
+                || parsed.unit->objectType != typeBody) {
                 errors.push_back({ parsed.unit->namePos.line, parsed.unit->namePos.col,
                     "PLS-00905: object " + u.owner + "." + u.name + " is invalid", parsed.unit->namePos.offset });
             } else {
@@ -143,11 +156,16 @@ bool compileAndStore(SessionState& s, const StoredUnit& u, const std::string& te
         errors = std::move(out.errors);
         uses.insert(uses.end(), out.dependsOn.begin(), out.dependsOn.end());
         // The call builder reads the arguments of what compiles; an invalid unit shows none, as in Oracle.
-        storeArguments(s, u.id, errors.empty() ? argumentsOf(out, *parsed.unit, u) : std::vector<ArgumentRow> {});
+        if (u.type == catalog::kTypeType)
+            storeObjectTypeRows(s, u.id, parsed.unit.get());
+        else
+            storeArguments(s, u.id, errors.empty() ? argumentsOf(out, *parsed.unit, u) : std::vector<ArgumentRow> {});
     }
     if (parsed.error)
         storeArguments(s, u.id, {});
-    if (u.type != catalog::kTypePackageBody)
+    if (parsed.error && u.type == catalog::kTypeType)
+        storeObjectTypeRows(s, u.id, nullptr);
+    if (u.type != catalog::kTypePackageBody && u.type != catalog::kTypeTypeBody)
         setAuthid(s, u.id, parsed.unit && parsed.unit->invokerRights);
     storeErrors(s, u.id, errors);
     storeDependencies(s, u.id, uses);
@@ -205,6 +223,12 @@ void alterCompile(SessionState& s, const std::string& ownerName, const std::stri
         types = { catalog::kTypePackageBody };
     else if (what == "SPECIFICATION")
         types = { catalog::kTypePackage };
+    else if (what == "TYPE")
+        types = { catalog::kTypeType, catalog::kTypeTypeBody };
+    else if (what == "TYPE BODY")
+        types = { catalog::kTypeTypeBody };
+    else if (what == "TYPE SPECIFICATION")
+        types = { catalog::kTypeType };
     else
         types = { catalog::kTypePackage, catalog::kTypePackageBody };
     // COMPILE BODY names the package; its body must be there.
@@ -216,6 +240,8 @@ void alterCompile(SessionState& s, const std::string& ownerName, const std::stri
         if (!u)
             continue;
         std::string text = loadSource(s, u->id);
+        if (type == catalog::kTypeType && !isObjectTypeText(text))
+            continue; // a collection type has nothing to compile
         ParseOutput parsed = parseUnit(text);
         ok = compileAndStore(s, *u, text, parsed) && ok;
     }
@@ -236,6 +262,8 @@ void dropUnit(SessionState& s, const sql::DropObjectStmt& stmt)
         type = catalog::kTypePackage;
     else if (stmt.objectType == "PACKAGE BODY")
         type = catalog::kTypePackageBody;
+    else if (stmt.objectType == "TYPE BODY")
+        type = catalog::kTypeTypeBody;
     std::optional<StoredUnit> u = type ? findUnit(s, owner.id, name, type) : std::nullopt;
     if (!u)
         throw oraError(4043, "object " + name + " does not exist", stmt.name.name.offset);
@@ -253,7 +281,8 @@ namespace {
 std::string stampOf(SessionState& s, const StoredUnit& u)
 {
     storage::Stmt q(s.conn, R"(SELECT "OBJ#", "TYPE#", "STIME", "STATUS" FROM "OBJ$"
-        WHERE "OWNER#" = ?1 AND "NAME" = ?2 AND ("OBJ#" = ?3 OR ("TYPE#" = 11 AND ?4 = 9)) ORDER BY "TYPE#")");
+        WHERE "OWNER#" = ?1 AND "NAME" = ?2 AND ("OBJ#" = ?3 OR ("TYPE#" = 11 AND ?4 = 9) OR ("TYPE#" = 14 AND ?4 = 13))
+        ORDER BY "TYPE#")");
     q.bind(1, u.ownerId).bind(2, u.name).bind(3, u.id).bind(4, u.type);
     std::string stamp;
     while (q.step()) {
@@ -307,18 +336,20 @@ std::shared_ptr<LoadedUnit> unitInterface(SessionState& s, int64_t objectId)
     auto o = catalog::Catalog(s.conn).objectById(objectId);
     if (!o
         || (o->type != catalog::kTypeProcedure && o->type != catalog::kTypeFunction
-            && o->type != catalog::kTypePackage))
+            && o->type != catalog::kTypePackage && o->type != catalog::kTypeType))
         return nullptr;
     auto lu = std::make_shared<LoadedUnit>();
     lu->info = StoredUnit { o->id, o->ownerId, o->owner, o->name, o->type, o->status == catalog::kStatusValid };
-    if (o->type == catalog::kTypePackage)
-        if (auto body = findUnit(s, o->ownerId, o->name, catalog::kTypePackageBody))
+    if (o->type == catalog::kTypePackage || o->type == catalog::kTypeType)
+        if (auto body = findUnit(s, o->ownerId, o->name,
+                o->type == catalog::kTypeType ? catalog::kTypeTypeBody : catalog::kTypePackageBody))
             lu->bodyId = body->id;
     lu->stamp = stampOf(s, lu->info);
     lu->checkedGeneration = generation;
     auto sources = std::make_shared<LoadedSources>();
     sources->spec = parseStored(s, objectId);
-    if (!sources->spec.error && sources->spec.unit && objectTypeOf(sources->spec.unit->kind) == o->type) {
+    if (!sources->spec.error && sources->spec.unit
+        && (sources->spec.unit->objectType ? catalog::kTypeType : objectTypeOf(sources->spec.unit->kind)) == o->type) {
         compiling.insert(objectId);
         try {
             AsOwner as(s, lu->info);
@@ -356,20 +387,28 @@ std::shared_ptr<LoadedUnit> loadForCall(Ctx& c, int64_t objectId)
     }
     if (!lu->interface)
         throw errorsOf(hasErrors(objectWord(lu->info.type), lu->info), lu->info);
+    if (lu->info.type == catalog::kTypeType && !lu->bodyId) {
+        // a method called of a type whose body was never created (or was dropped)
+        PlError e = plError(
+            4067, "not executed, type body \"" + lu->info.owner + "." + lu->info.name + "\" does not exist");
+        e.stack.push_back("ORA-06508: PL/SQL: could not find program unit being called: \"" + lu->info.owner + "."
+            + lu->info.name + "\"");
+        throw e;
+    }
     if (!lu->runnable) {
         auto sources = std::static_pointer_cast<LoadedSources>(lu->sources);
         const Unit* body = nullptr;
         if (lu->bodyId) {
             sources->body = parseStored(s, lu->bodyId);
             if (sources->body.error || !sources->body.unit || sources->body.unit->kind != Unit::Kind::PackageBody)
-                throw errorsOf(hasErrors("PACKAGE BODY", lu->info), lu->info);
+                throw errorsOf(hasErrors(bodyWord(lu->info), lu->info), lu->info);
             body = sources->body.unit.get();
         }
         AsOwner as(s, lu->info);
         auto out = std::make_shared<StoredCompileOutput>(compileStored(
             s, lu->info, sources->spec.text, *sources->spec.unit, sources->body.text, body, false, lu->interface));
         if (!out->errors.empty())
-            throw errorsOf(hasErrors(body ? "PACKAGE BODY" : objectWord(lu->info.type), lu->info), lu->info);
+            throw errorsOf(hasErrors(body ? bodyWord(lu->info) : objectWord(lu->info.type), lu->info), lu->info);
         lu->runnable = std::move(out);
         lu->state = std::make_shared<Frame>();
         lu->state->slots.resize(static_cast<size_t>(lu->runnable->unit->frameSize));

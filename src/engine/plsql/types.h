@@ -17,6 +17,7 @@ enum class PlKind { Number, Varchar2, Char, Date, Boolean, Long, Clob, Blob, Raw
 enum class CollKind { Assoc, Nested, Varray };
 
 struct RecordDef;
+struct ObjectTypeInfo;
 
 struct PlType {
     PlKind kind = PlKind::Varchar2;
@@ -39,6 +40,8 @@ struct PlType {
     // Who the declared record or collection type is: values of a collection type are assigned only to variables of
     // the same type, as Oracle checks. Empty for types without a declaration (a %ROWTYPE, a cursor's row).
     std::string typeKey;
+    // An object type of the schema (kind Record over its attributes): its methods and where they are compiled.
+    std::shared_ptr<const ObjectTypeInfo> object;
 
     static PlType of(PlKind k)
     {

@@ -51,6 +51,10 @@ std::string objectWord(int type)
         return "SEQUENCE";
     case catalog::kTypeSynonym:
         return "SYNONYM";
+    case catalog::kTypeType:
+        return "TYPE";
+    case catalog::kTypeTypeBody:
+        return "TYPE BODY";
     default:
         return "OBJECT";
     }

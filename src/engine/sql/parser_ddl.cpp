@@ -700,6 +700,19 @@ StatementPtr Parser::parseAlter()
         }
         return s;
     }
+    if (atWord("TYPE")) {
+        // ALTER TYPE ... COMPILE [SPECIFICATION | BODY]; changes of a type's attributes and methods are not supported.
+        auto s = make<AlterCodeStmt>(begin);
+        s->objectType = advance().text;
+        s->name = parseObjectName(903, false);
+        if (!atWord("COMPILE"))
+            failHere(3001);
+        advance();
+        if (atWord("BODY") || atWord("SPECIFICATION"))
+            s->compileWhat = advance().text;
+        acceptWord("DEBUG");
+        return s;
+    }
     if (atWord("VIEW")) {
         // ALTER VIEW ... COMPILE; the constraint and READ ONLY forms are not supported.
         auto s = make<AlterCodeStmt>(begin);
@@ -710,7 +723,7 @@ StatementPtr Parser::parseAlter()
         advance();
         return s;
     }
-    static constexpr const char* Later[] = { "TYPE",
+    static constexpr const char* Later[] = {
         "DATABASE", "TABLESPACE", "ROLE", "PROFILE", "SYNONYM", "MATERIALIZED", "CLUSTER", "RESOURCE", "ROLLBACK" };
     for (const char* w : Later) {
         if (atWord(w))
