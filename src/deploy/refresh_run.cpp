@@ -219,8 +219,19 @@ bool TfmRefresh::runBlock(const QString& text)
 
     // Every message waiting is read in one call: a call per message kept the GUI thread busy compiling the reader's
     // block and made the two sessions contend for the engine far more than the messages are worth.
+    // A reader that keeps pace with the block gets a message or two per call, and each call costs the main session
+    // a block's run, which then contends with the refresh for the engine. Calls are therefore at least 20 ms apart:
+    // the block writes a few kilobytes in that time, well within its pipe of 20,000 bytes, so it never waits for
+    // room, and the counters are painted at most every 50 ms anyway.
+    constexpr qint64 kReadSpacingMs = 20;
+    QElapsedTimer lastRead;
     db::Query reader(fm->osOracle);
-    deploy::RefreshPipeBatches batches([this, &reader]() -> std::optional<QString> {
+    deploy::RefreshPipeBatches batches([&]() -> std::optional<QString> {
+        if (lastRead.isValid() && lastRead.elapsed() < kReadSpacingMs && !worker->ended()) {
+            idleTimer.start(static_cast<int>(kReadSpacingMs - lastRead.elapsed()));
+            idleLoop.exec();
+        }
+        lastRead.start();
         bool ok = false;
         QString m = readPipeOnce(reader, &ok);
         return ok ? std::optional<QString>(m) : std::nullopt;
