@@ -266,15 +266,20 @@ std::shared_ptr<Subprogram> Parser::subprogram(bool isFunction, bool inPackageSp
         sp->hasBody = false;
         return sp;
     }
+    subprogramBody(*sp);
+    return sp;
+}
+
+void Parser::subprogramBody(Subprogram& sp)
+{
     if (!acceptWord("IS") && !acceptWord("AS"))
         unexpected("; is as");
-    sp->body = block(true);
-    sp->hasBody = true;
-    if (atName() && cur().text == sp->name)
+    sp.body = block(true);
+    sp.hasBody = true;
+    if (atName() && cur().text == sp.name)
         advance();
-    sp->textEnd = cur().endOffset;
+    sp.textEnd = cur().endOffset;
     expect(TokenKind::Semicolon, ";");
-    return sp;
 }
 
 // One of the properties that may follow a function's RETURN type, in any order:

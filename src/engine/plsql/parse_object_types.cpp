@@ -86,14 +86,7 @@ std::shared_ptr<Subprogram> Parser::method(Subprogram::Method kind, bool isFunct
         sp->textEnd = toks[p - 1].endOffset;
         return sp;
     }
-    if (!acceptWord("IS") && !acceptWord("AS"))
-        unexpected("; is as");
-    sp->body = block(true);
-    sp->hasBody = true;
-    if (atName() && cur().text == sp->name)
-        advance();
-    sp->textEnd = cur().endOffset;
-    expect(TokenKind::Semicolon, ";");
+    subprogramBody(*sp);
     return sp;
 }
 
@@ -177,16 +170,7 @@ std::unique_ptr<Unit> Parser::objectTypeUnit()
         if (!declareMethod(false))
             unexpected("map order member static constructor final not end");
     expectWord("END", "end");
-    if (atName()) {
-        if (cur().text != unit->name)
-            failText(cur().offset,
-                "PLS-00113: END identifier '" + cur().text + "' must match '" + unit->name + "' at line "
-                    + std::to_string(unit->namePos.line) + ", column " + std::to_string(unit->namePos.col));
-        advance();
-    }
-    expect(TokenKind::Semicolon, ";");
-    if (!at(TokenKind::End))
-        unexpected("end-of-file");
+    namedUnitEnd(*unit);
     return unit;
 }
 

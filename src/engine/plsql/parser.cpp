@@ -100,16 +100,7 @@ std::unique_ptr<Unit> Parser::parseTop()
         if (!atWord("END"))
             unexpected(body ? "begin end function pragma procedure" : "end function pragma procedure subtype type");
         advance();
-        if (atName()) {
-            if (cur().text != unit->name)
-                failText(cur().offset,
-                    "PLS-00113: END identifier '" + cur().text + "' must match '" + unit->name + "' at line "
-                        + std::to_string(unit->namePos.line) + ", column " + std::to_string(unit->namePos.col));
-            advance();
-        }
-        expect(TokenKind::Semicolon, ";");
-        if (!at(TokenKind::End))
-            unexpected("end-of-file");
+        namedUnitEnd(*unit);
         return unit;
     }
     if (acceptWord("TRIGGER")) {
@@ -225,6 +216,22 @@ void Parser::triggerOrdering(Unit& unit)
         else
             unit.follows.emplace_back(std::string(), first);
     } while (accept(TokenKind::Comma));
+}
+
+// After the END of a package, a type or their bodies: [name] ';' and the end of the text; the name must be the
+// unit's (PLS-00113).
+void Parser::namedUnitEnd(const Unit& unit)
+{
+    if (atName()) {
+        if (cur().text != unit.name)
+            failText(cur().offset,
+                "PLS-00113: END identifier '" + cur().text + "' must match '" + unit.name + "' at line "
+                    + std::to_string(unit.namePos.line) + ", column " + std::to_string(unit.namePos.col));
+        advance();
+    }
+    expect(TokenKind::Semicolon, ";");
+    if (!at(TokenKind::End))
+        unexpected("end-of-file");
 }
 
 void Parser::unitEnd(const std::string& unitName)

@@ -204,6 +204,9 @@ private:
     TypeSpec typeSpec();
     bool functionProperty(Subprogram& sp);
     void unitEnd(const std::string& unitName);
+    void namedUnitEnd(const Unit& unit); // [name] ; after a package's or a type's END
+    // IS|AS block [name] ; of a subprogram that has a body
+    void subprogramBody(Subprogram& sp);
     void triggerOrdering(Unit& unit); // FOLLOWS | PRECEDES [schema.]trigger [, ...]
     // TYPE name AS OBJECT (...) and TYPE BODY name AS ... END (parse_object_types.cpp).
     std::unique_ptr<Unit> objectTypeUnit();
