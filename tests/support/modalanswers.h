@@ -54,8 +54,12 @@ private:
         if (!dialog || !dialog->isVisible())
             return;
         if (dialog == answered) {
-            if (!answeredAt.hasExpired())
+            if (!answeredAt.hasExpired()) {
+                // A file dialog still reading its folder may pass over the first accept: it is accepted again.
+                if (acceptedFile)
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
                 return;
+            }
             ADD_FAILURE() << "A modal dialog stayed open after it was answered: "
                           << dialog->windowTitle().toStdString() << " / " << labelText(dialog).toStdString();
             dialog->reject();
@@ -65,6 +69,7 @@ private:
         }
         answered = dialog;
         answeredAt = QDeadlineTimer(deadline);
+        acceptedFile = false;
         for (const auto& h : handlers)
             if (h(dialog))
                 return;
@@ -83,6 +88,7 @@ private:
                 name->setText(path);
             else
                 fd->selectFile(path);
+            acceptedFile = true;
             QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
             return;
         }
@@ -133,6 +139,7 @@ private:
     std::deque<QString> files;
     std::vector<std::function<bool(QDialog*)>> handlers;
     QPointer<QDialog> answered;
+    bool acceptedFile = false;
     QDeadlineTimer answeredAt;
     QTimer timer;
 };
