@@ -1,0 +1,56 @@
+#include "develop/register_tabletools.h"
+
+#include "deploy/runnerregistry.h"
+#include "develop/allGrant.h"
+#include "develop/projects.h"
+#include "develop/toolwindow.h"
+#include "shell/Main.h"
+#include "shell/windowregistry.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace develop {
+
+namespace {
+
+// GRANT: the grants window grants the owner's objects to the grantee, unattended, and closes; the command fails
+// when an object failed (their names go to the error output with the command) or nothing could be run.
+deploy::RunnerCommandResult runGrants(const deploy::RunnerCommandContext& context)
+{
+    TfmMain& main = context.main;
+    const deploy::RunnerCommand& c = context.command;
+    auto* w = makeToolWindow<TfmGrantAll>(main, QStringLiteral("fmGrantAll_run"));
+    w->edFilter->setText(QStringLiteral("%"));
+    w->rbGrant->setChecked(true);
+    w->edOwner->setText(c.p1);
+    w->edUporabnik->setText(c.p2);
+    w->pAuto = true;
+    // Nobody watches the window: its work starts as soon as it is shown.
+    w->tiAuto->setInterval(0);
+    auto outcome = std::make_shared<std::optional<deploy::RunnerCommandResult>>();
+    QObject::connect(w, &TfmGrantAll::unattendedFinished, w, [outcome](bool ok, const QString& message) {
+        *outcome = deploy::RunnerCommandResult { ok, message };
+    });
+    deploy::runModal(w);
+    if (!outcome->has_value())
+        return { false,
+            main.currLanguage == QLatin1String("SLO") ? QStringLiteral("pravice niso bile dodeljene")
+                                                      : QStringLiteral("the grants did not run") };
+    return **outcome;
+}
+
+} // namespace
+
+void registerTableToolWindows()
+{
+    shell::registerWindowOpener(QStringLiteral("Project1"), [](TfmMain& main) { openProject(main); });
+    shell::registerWindowOpener(QStringLiteral("mmGrantRevokerights"), [](TfmMain& main) { openGrantAll(main); });
+    deploy::registerRunnerCommand(QStringLiteral("GRANT"), runGrants);
+}
+
+} // namespace develop
