@@ -3,6 +3,7 @@
 #include "db/oracleerror.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "db/sqltext.h"
 
 #include <QRegularExpression>
 
@@ -50,7 +51,7 @@ std::optional<QString> nameOf(const QString& typed)
 
 QString quoted(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return db::sqltext::quotedIdentifier(name);
 }
 
 } // namespace

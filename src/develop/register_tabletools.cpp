@@ -3,6 +3,8 @@
 #include "deploy/runnerregistry.h"
 #include "develop/allGrant.h"
 #include "develop/projects.h"
+#include "develop/sqlUtl.h"
+#include "develop/tabUtil.h"
 #include "develop/toolwindow.h"
 #include "shell/Main.h"
 #include "shell/windowregistry.h"
@@ -50,6 +52,8 @@ void registerTableToolWindows()
 {
     shell::registerWindowOpener(QStringLiteral("Project1"), [](TfmMain& main) { openProject(main); });
     shell::registerWindowOpener(QStringLiteral("mmGrantRevokerights"), [](TfmMain& main) { openGrantAll(main); });
+    shell::registerWindowOpener(QStringLiteral("mmTablesreccount"), [](TfmMain& main) { openTableUtil(main); });
+    shell::registerWindowOpener(QStringLiteral("mmSQLUtil"), [](TfmMain& main) { openSqlUtil(main); });
     deploy::registerRunnerCommand(QStringLiteral("GRANT"), runGrants);
 }
 
