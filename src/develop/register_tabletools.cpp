@@ -2,9 +2,12 @@
 
 #include "deploy/runnerregistry.h"
 #include "develop/allGrant.h"
+#include "develop/editpl.h"
 #include "develop/projects.h"
 #include "develop/sqlUtl.h"
+#include "develop/tabConte.h"
 #include "develop/tabUtil.h"
+#include "develop/tableRef.h"
 #include "develop/toolwindow.h"
 #include "shell/Main.h"
 #include "shell/windowregistry.h"
@@ -46,10 +49,31 @@ deploy::RunnerCommandResult runGrants(const deploy::RunnerCommandContext& contex
     return **outcome;
 }
 
+// The PL/SQL editor's table windows: the constructors or the references of the table chosen there, shown modally
+// over the editor and freed afterwards.
+void showTableWindow(QWidget* parent, const QString& owner, const QString& table, bool references)
+{
+    TfmMain* main = nullptr;
+    if (auto* editor = qobject_cast<TfmEditPL*>(parent))
+        main = editor->mainWindow;
+    if (references) {
+        TfmRef w(main, parent);
+        w.currUser = owner;
+        w.currTable = table;
+        w.exec();
+        return;
+    }
+    TfmTableContent w(main, parent);
+    w.cUpor = owner;
+    w.cTabela = table;
+    w.exec();
+}
+
 } // namespace
 
 void registerTableToolWindows()
 {
+    TfmEditPL::tableWindows = showTableWindow;
     shell::registerWindowOpener(QStringLiteral("Project1"), [](TfmMain& main) { openProject(main); });
     shell::registerWindowOpener(QStringLiteral("mmGrantRevokerights"), [](TfmMain& main) { openGrantAll(main); });
     shell::registerWindowOpener(QStringLiteral("mmTablesreccount"), [](TfmMain& main) { openTableUtil(main); });
