@@ -131,6 +131,7 @@ bool TfmSQLUtl::btRefreshClick()
         quDropIndexes->setVariable(QStringLiteral("indexName"), edIdxFilter->text().trimmed() + QLatin1Char('%'));
         quDropIndexes->setVariable(QStringLiteral("tableName"), edTabFilter->text().trimmed() + QLatin1Char('%'));
         quDropIndexes->open();
+        dbgIndexes->resizeColumnsToContents();
     } catch (const db::OracleError& e) {
         message(e.message());
         return false;

@@ -80,7 +80,8 @@ void TfmtableUtil::buildLayout()
     meReccounts->setObjectName(QStringLiteral("meReccounts"));
     meReccounts->setReadOnly(true);
     meReccounts->setFont(fixed);
-    meReccounts->setTabStopDistance(QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')) * 8);
+    // Wide tab stops keep the counts of names up to 15 characters in one column.
+    meReccounts->setTabStopDistance(QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')) * 16);
     counts->addWidget(meReccounts, 1);
     tabLastUpdates = new QWidget(pcPages);
     tabLastUpdates->setObjectName(QStringLiteral("tabLastUpdates"));
@@ -89,6 +90,7 @@ void TfmtableUtil::buildLayout()
     meLastUpdates->setObjectName(QStringLiteral("meLastUpdates"));
     meLastUpdates->setReadOnly(true);
     meLastUpdates->setFont(fixed);
+    meLastUpdates->setTabStopDistance(meReccounts->tabStopDistance());
     updates->addWidget(meLastUpdates);
     pcPages->addTab(tabReccounts, QString());
     pcPages->addTab(tabLastUpdates, QString());
