@@ -26,6 +26,7 @@
 #include "engine/link/links.h"
 #include "engine/priv/privileges.h"
 #include "engine/plsql/collection_binds.h"
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/runtime.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/stored_units.h"
@@ -692,6 +693,9 @@ ExecResult alterSession(SessionState& s, const sql::AlterSessionStmt& a)
             }
         } else if (name == "CONSTRAINTS") {
             setSessionConstraints(s, set.value, set.valueOffset);
+        } else if (name == "PLSQL_CCFLAGS") {
+            plsql::checkCcflags(set.value, set.valueOffset);
+            s.plsqlCcflags = set.value;
         } else if (name == "CURRENT_SCHEMA") {
             std::string schema = set.quoted ? set.value : upper(set.value);
             catalog::Catalog cat(s.conn);

@@ -3,9 +3,11 @@
 #include "engine/catalog/catalog.h"
 #include "engine/exec/executor.h"
 #include "engine/plsql/bulk.h"
+#include "engine/plsql/conditional_compilation.h"
 #include "engine/plsql/compiler_impl.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/interpreter.h"
+#include "engine/plsql/multisets.h"
 #include "engine/plsql/parser.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/statement_nodes.h"
@@ -15,6 +17,7 @@
 #include "engine/session/session_state.h"
 #include "engine/sql/lexer.h"
 #include "engine/storage/database_state.h"
+#include "engine/sysview/calls.h"
 
 #include <QString>
 
@@ -137,7 +140,9 @@ CExprPtr Compiler::expr(const Expr& e)
         if (l->type.kind == PlKind::Boolean || r->type.kind == PlKind::Boolean)
             fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '" + e.op + "'");
         if (e.op == "||") {
-            auto n = node<CConcat>(e, PlType::varchar2(32767));
+            // A CLOB operand makes a CLOB, which has no 32,767-byte limit.
+            const bool clob = l->type.kind == PlKind::Clob || r->type.kind == PlKind::Clob;
+            auto n = node<CConcat>(e, clob ? PlType::of(PlKind::Clob) : PlType::varchar2(32767));
             n->l = std::move(l);
             n->r = std::move(r);
             return n;
@@ -234,6 +239,12 @@ CExprPtr Compiler::expr(const Expr& e)
         n->type.notNull = false;
         return n;
     }
+    case ExprKind::Multiset:
+    case ExprKind::MemberOf:
+    case ExprKind::Submultiset:
+    case ExprKind::IsEmpty:
+    case ExprKind::IsASet:
+        return multisetExpr(e);
     case ExprKind::Attribute: {
         if (e.sqlCursor && (e.attribute == "BULK_ROWCOUNT" || e.attribute == "BULK_EXCEPTIONS")) {
             auto n = node<CBulkAttribute>(e, PlType::integer());
@@ -269,6 +280,84 @@ CExprPtr Compiler::expr(const Expr& e)
         return name(e);
     }
     fail(e.pos, "PLS-00103: Encountered an unexpected symbol");
+}
+
+// The operators of nested tables (multisets.h). Oracle names an operator's function in PLS-00306 when its operands
+// are no nested tables (a VARRAY may stand where a collection is only counted or searched).
+CExprPtr Compiler::multisetExpr(const Expr& e)
+{
+    auto wrong = [&](const std::string& what) {
+        fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '" + what + "'");
+    };
+    auto collection = [&](const Expr& x, bool nestedOnly, const std::string& what) {
+        CExprPtr c = expr(x);
+        if (!c->type.isDenseCollection() || (nestedOnly && c->type.coll != CollKind::Nested)
+            || !c->type.element || !c->type.element->isScalar() || c->type.element->kind == PlKind::Boolean)
+            wrong(what);
+        return c;
+    };
+    if (e.kind == ExprKind::Multiset) {
+        const std::string what = "MULTISET_" + e.op + (e.attribute == "DISTINCT" ? "_DISTINCT" : "_ALL");
+        auto n = node<CMultiset>(e, PlType {});
+        n->op = e.op == "UNION" ? MultisetOp::Union : e.op == "INTERSECT" ? MultisetOp::Intersect : MultisetOp::Except;
+        n->distinct = e.attribute == "DISTINCT";
+        n->l = collection(*e.left, true, what);
+        n->r = collection(*e.right, true, what);
+        if (n->l->type.typeKey != n->r->type.typeKey)
+            wrong(what);
+        n->type = n->l->type;
+        n->type.notNull = false;
+        return n;
+    }
+    auto n = node<CMultisetTest>(e, PlType::boolean());
+    n->negated = e.negated;
+    switch (e.kind) {
+    case ExprKind::IsEmpty:
+        n->test = CMultisetTest::Test::Empty;
+        n->l = collection(*e.left, false, "IS EMPTY");
+        break;
+    case ExprKind::IsASet:
+        n->test = CMultisetTest::Test::IsASet;
+        n->l = collection(*e.left, true, "IS A SET");
+        break;
+    case ExprKind::MemberOf: {
+        n->test = CMultisetTest::Test::Member;
+        n->l = expr(*e.left);
+        n->r = collection(*e.right, false, "MEMBER OF");
+        if (!n->l->type.isScalar() || n->l->type.kind == PlKind::Boolean)
+            wrong("MEMBER OF");
+        break;
+    }
+    default:
+        n->test = CMultisetTest::Test::Submultiset;
+        n->l = collection(*e.left, true, "SUBMULTISET");
+        n->r = collection(*e.right, true, "SUBMULTISET");
+        if (n->l->type.typeKey != n->r->type.typeKey)
+            wrong("SUBMULTISET");
+        break;
+    }
+    return n;
+}
+
+// SET(t) and CARDINALITY(t) of a nested table; null when the argument is no collection, so the SQL function of
+// that name is called.
+CExprPtr Compiler::multisetFunction(const Expr& e)
+{
+    const NamePart& f = e.parts[0];
+    if (f.args.size() != 1 || !f.args[0].name.empty())
+        fail(f.pos, "PLS-00306: wrong number or types of arguments in call to '" + f.name + "'");
+    CExprPtr arg = expr(*f.args[0].value);
+    if (!arg->type.isDenseCollection() || (f.name == "SET" && arg->type.coll != CollKind::Nested))
+        fail(f.pos, "PLS-00306: wrong number or types of arguments in call to '" + f.name + "'");
+    if (f.name == "CARDINALITY") {
+        auto n = node<CCardinality>(e, PlType::integer());
+        n->operand = std::move(arg);
+        return n;
+    }
+    auto n = node<CSetOf>(e, arg->type);
+    n->type.notNull = false;
+    n->operand = std::move(arg);
+    return n;
 }
 
 CExprPtr Compiler::cursorRef(const Expr& e, const CursorDecl** decl, int64_t* packageUnit)
@@ -346,11 +435,28 @@ CursorCall Compiler::cursorCall(const NamePart& part, const CursorDecl& cd)
     return call;
 }
 
+// DBMS_DB_VERSION.name: the constant of the release the database presents, as conditional compilation reads it.
+CExprPtr Compiler::dbVersionConstant(const std::vector<std::string>& parts, const Pos& p)
+{
+    if (parts.size() != 2 || parts[0] != "DBMS_DB_VERSION" || lookup(parts[0]))
+        return nullptr;
+    std::optional<StaticValue> v = plsql::dbVersionConstant(sysview::instanceVersion(*s.db), parts[1]);
+    if (!v)
+        return nullptr;
+    auto c = std::make_unique<CLiteral>();
+    c->pos = p;
+    c->type = v->kind == StaticValue::Kind::Boolean ? PlType::boolean() : PlType::integer();
+    c->value = Value::fromInt(v->kind == StaticValue::Kind::Boolean ? (v->boolean ? 1 : 0) : v->integer);
+    return c;
+}
+
 // A variable, parameter, record field or constant named by the parts (no calls): null when there is none.
 CExprPtr Compiler::tryVariable(const std::vector<std::string>& parts, const Pos& p)
 {
     if (parts.empty())
         return nullptr;
+    if (CExprPtr k = dbVersionConstant(parts, p))
+        return k;
     size_t i = 0;
     const Sym* sym = nullptr;
     if (parts.size() >= 2 && isLabel(parts[0])) {
@@ -751,6 +857,10 @@ CExprPtr Compiler::components(CExprPtr cur, const std::vector<NamePart>& parts, 
 {
     for (; i < parts.size(); ++i) {
         const NamePart& part = parts[i];
+        if (part.name.empty()) {
+            cur = element(std::move(cur), part); // a(i)(j)
+            continue;
+        }
         if (cur->type.object && cur->type.record && cur->type.record->find(part.name) < 0) {
             cur = objectMethod(std::move(cur), part, asStatement && i + 1 == parts.size());
             continue;
@@ -920,6 +1030,8 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
                 c->type = PlType::number();
             return c;
         }
+        if ((n == "SET" || n == "CARDINALITY") && first.hasArgs)
+            return multisetFunction(e);
         if (n == "DECODE")
             fail(first.pos, "PLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL statement only");
         if (n == "RAISE_APPLICATION_ERROR")
@@ -938,6 +1050,14 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
             }
             return sqlWith(call + ")", std::move(args), e);
         }
+    }
+    if ((parts.size() == 2 && first.name == "DBMS_DB_VERSION")
+        || (parts.size() == 3 && first.name == "SYS" && parts[1].name == "DBMS_DB_VERSION")) {
+        const NamePart& k = parts.back();
+        CExprPtr c = k.hasArgs ? nullptr : dbVersionConstant({ parts[parts.size() - 2].name, k.name }, e.pos);
+        if (!c)
+            fail(k.pos, "PLS-00302: component '" + k.name + "' must be declared");
+        return c;
     }
     if (parts.size() == 2) {
         if (const NativePackage* pkg = findNativePackageFor(s, first.name)) {

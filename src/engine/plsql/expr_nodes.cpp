@@ -90,7 +90,7 @@ Val CConcat::eval(Ctx& c) const
 {
     Val a = l->eval(c), b = r->eval(c);
     std::string s = textOf(a.v, c.s) + textOf(b.v, c.s);
-    if (s.size() > 32767)
+    if (s.size() > 32767 && type.kind != PlKind::Clob)
         throw valueError("character string buffer too small");
     return Val { Value::fromText(std::move(s)), nullptr };
 }

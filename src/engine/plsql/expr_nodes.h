@@ -232,4 +232,12 @@ struct CPackageVar : CExpr {
     Val eval(Ctx& c) const override { return *ref(c); }
 };
 
+// A new record of a declared type whose fields have defaults: each default evaluated in the frame where the type
+// was declared (`depth` static links up, or the state of the package `packageUnit`), converted to its field's type.
+struct CRecordDefaults : CExpr {
+    int depth = 0;
+    int64_t packageUnit = 0;
+    Val eval(Ctx& c) const override;
+};
+
 } // namespace engine::plsql

@@ -78,6 +78,27 @@ TypeSpec Parser::typeSpec()
     return t;
 }
 
+void Parser::rangeConstraint(TypeSpec& t)
+{
+    if (!atWord("RANGE"))
+        return;
+    t.rangePos = here();
+    advance();
+    auto bound = [&]() {
+        bool neg = accept(TokenKind::Minus);
+        if (!neg)
+            accept(TokenKind::Plus);
+        if (!at(TokenKind::Number))
+            unexpected("<an integer>");
+        int64_t v = std::atoll(advance().text.c_str());
+        return neg ? -v : v;
+    };
+    t.range = true;
+    t.rangeLow = bound();
+    expect(TokenKind::DotDot, "..");
+    t.rangeHigh = bound();
+}
+
 void Parser::declarations(std::vector<Decl>& out, bool package)
 {
     for (;;) {
@@ -154,6 +175,7 @@ void Parser::declarations(std::vector<Decl>& out, bool package)
                     f.pos = here();
                     f.name = name();
                     f.type = typeSpec();
+                    rangeConstraint(f.type);
                     if (acceptWord("NOT")) {
                         expectWord("NULL", "null");
                         f.notNull = true;
@@ -205,6 +227,7 @@ void Parser::declarations(std::vector<Decl>& out, bool package)
             d.name = name();
             expectWord("IS", "is");
             d.type = typeSpec();
+            rangeConstraint(d.type);
             if (acceptWord("NOT")) {
                 expectWord("NULL", "null");
                 d.notNull = true;
@@ -225,6 +248,7 @@ void Parser::declarations(std::vector<Decl>& out, bool package)
         }
         d.kind = acceptWord("CONSTANT") ? DeclKind::Constant : DeclKind::Variable;
         d.type = typeSpec();
+        rangeConstraint(d.type);
         if (acceptWord("NOT")) {
             expectWord("NULL", "null");
             d.notNull = true;

@@ -18,6 +18,7 @@ enum class CollKind { Assoc, Nested, Varray };
 
 struct RecordDef;
 struct ObjectTypeInfo;
+struct CExpr;
 
 struct PlType {
     PlKind kind = PlKind::Varchar2;
@@ -35,7 +36,8 @@ struct PlType {
     // PLS_INTEGER and its subtypes: values outside -2147483648 .. 2147483647 are ORA-01426, and a range subtype's
     // bounds (NATURAL, POSITIVE, SIGNTYPE) are ORA-06502.
     bool plsInteger = false;
-    int64_t rangeLow = 0, rangeHigh = 0; // rangeLow < rangeHigh when the subtype has a range
+    bool ranged = false; // a subtype's RANGE rangeLow .. rangeHigh
+    int64_t rangeLow = 0, rangeHigh = 0;
     std::string name; // a user type's name, for messages
     // Who the declared record or collection type is: values of a collection type are assigned only to variables of
     // the same type, as Oracle checks. Empty for types without a declaration (a %ROWTYPE, a cursor's row).
@@ -78,6 +80,19 @@ struct PlType {
 struct RecordDef {
     std::vector<std::string> names;
     std::vector<PlType> types;
+    // A declared record type's field defaults (`f NUMBER := 5`), null where a field has none, compiled where the
+    // type is declared: at compile level `level` of its unit, or at level 0 of the package `packageUnit` for a
+    // package's type, whose state frame is what they read.
+    std::vector<std::shared_ptr<const CExpr>> defaults;
+    int level = 0;
+    int64_t packageUnit = 0;
+    bool hasDefaults() const
+    {
+        for (const auto& d : defaults)
+            if (d)
+                return true;
+        return false;
+    }
     int find(const std::string& n) const
     {
         for (size_t i = 0; i < names.size(); ++i)

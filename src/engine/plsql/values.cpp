@@ -329,7 +329,7 @@ Val convertTo(const Val& in, const PlType& t, const SessionState& s)
         if (t.plsInteger) {
             if (!n.isInteger || n.integer < -2147483648LL || n.integer > 2147483647LL)
                 throw plError(1426, "numeric overflow");
-            if (t.rangeLow < t.rangeHigh && (n.integer < t.rangeLow || n.integer > t.rangeHigh))
+            if (t.ranged && (n.integer < t.rangeLow || n.integer > t.rangeHigh))
                 throw valueError("");
         }
         if (t.scaleDeclared || t.precision > 0) {

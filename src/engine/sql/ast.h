@@ -1370,6 +1370,10 @@ struct AlterCodeStmt : Statement {
     ObjectName name;
     Action action = Action::Compile;
     std::string compileWhat; // the part's word as written (PACKAGE, BODY or the header's keyword), or empty
+    // COMPILE's settings: PLSQL_CCFLAGS = '...' (its value and the value's offset), REUSE SETTINGS
+    std::optional<std::string> ccflags;
+    int ccflagsOffset = -1;
+    bool reuseSettings = false;
 };
 
 // CREATE [PUBLIC] DATABASE LINK name [CONNECT TO user IDENTIFIED BY password] [USING 'connect string'].

@@ -144,6 +144,7 @@ public:
     void parseReferences(Constraint& c);
     std::string skipPhysicalClauses(std::initializer_list<const char*> stopWords);
     StatementPtr parseAlterTable();
+    void parseCompileSettings(AlterCodeStmt& s); // PLSQL_CCFLAGS = ... REUSE SETTINGS after COMPILE
     StatementPtr parseCreateIndex(bool unique, bool bitmap);
     StatementPtr parseAlterIndex();
     void parseSequenceOptions(SequenceOptions& o, bool alter);
