@@ -320,6 +320,13 @@ BExpr BinderImpl::expr(const sql::Expr& e, Scope& scope)
         }
         if (a.type.isNull)
             return a;
+        if (types::isInterval(a.type.type)) {
+            // an interval is held as its integer of months or nanoseconds: negated as it stands
+            if (u.op == sql::UnaryExpr::Op::Minus)
+                a.sql = "(-" + a.sql + ")";
+            a.literalText.clear();
+            return a;
+        }
         a = converted(a, OraType::Number, u.operand->offset);
         if (u.op == sql::UnaryExpr::Op::Minus) {
             // SQLite's minus would read a number kept as text (more digits than a double) as a double.

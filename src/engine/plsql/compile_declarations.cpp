@@ -3,6 +3,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/exec/executor.h"
 #include "engine/plsql/compiler_impl.h"
+#include "engine/plsql/datetime_values.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/interpreter.h"
 #include "engine/plsql/parser.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace engine::plsql {
@@ -126,8 +128,32 @@ PlType Compiler::baseType(const TypeSpec& t)
         }
         if (n == "DATE")
             return PlType::date();
-        if (n == "TIMESTAMP" || n.rfind("INTERVAL", 0) == 0)
-            fail(t.pos, "ORA-03001: unimplemented feature: " + n + " variables in PL/SQL");
+        static const std::set<std::string> datetimeNames { "TIMESTAMP", "TIMESTAMP WITH TIME ZONE",
+            "TIMESTAMP WITH LOCAL TIME ZONE", "INTERVAL YEAR TO MONTH", "INTERVAL DAY TO SECOND",
+            "TIMESTAMP_UNCONSTRAINED", "TIMESTAMP_TZ_UNCONSTRAINED", "TIMESTAMP_LTZ_UNCONSTRAINED",
+            "YMINTERVAL_UNCONSTRAINED", "DSINTERVAL_UNCONSTRAINED" };
+        if (datetimeNames.count(n)) {
+            // scale: the fraction digits (6 unless given); precision: an interval's leading digits (2 unless
+            // given); the _UNCONSTRAINED subtypes take 9 of each.
+            const bool unconstrained = n.find("UNCONSTRAINED") != std::string::npos;
+            const bool ltz = n == "TIMESTAMP WITH LOCAL TIME ZONE" || n == "TIMESTAMP_LTZ_UNCONSTRAINED";
+            const bool tz = n == "TIMESTAMP WITH TIME ZONE" || n == "TIMESTAMP_TZ_UNCONSTRAINED";
+            if (n == "INTERVAL YEAR TO MONTH" || n == "YMINTERVAL_UNCONSTRAINED") {
+                r.kind = PlKind::IntervalYM;
+                r.precision = unconstrained ? 9 : t.size >= 0 ? t.size : 2;
+                r.scale = 0;
+            } else if (n == "INTERVAL DAY TO SECOND" || n == "DSINTERVAL_UNCONSTRAINED") {
+                r.kind = PlKind::IntervalDS;
+                r.precision = unconstrained ? 9 : t.size >= 0 ? t.size : 2;
+                r.scale = unconstrained ? 9 : t.scale >= 0 ? t.scale : 6;
+            } else if (n == "TIMESTAMP" || n == "TIMESTAMP_UNCONSTRAINED" || tz || ltz) {
+                r.kind = ltz ? PlKind::TimestampLtz : tz ? PlKind::TimestampTz : PlKind::Timestamp;
+                r.scale = unconstrained ? 9 : t.size >= 0 ? t.size : 6;
+            }
+            if (r.precision > 9 || r.scale > 9)
+                fail(t.pos, "ORA-30088: datetime/interval precision is out of range");
+            return r;
+        }
         if (n == "BOOLEAN")
             return PlType::boolean();
         if (n == "LONG")
@@ -545,6 +571,8 @@ void Compiler::declare(const Decl& d, CBlock& out)
                 cp.type.precision = 0;
                 cp.type.scale = 0;
                 cp.type.scaleDeclared = false;
+                if (isDatetimeKind(cp.type.kind))
+                    cp.type.precision = cp.type.scale = 9; // a TIMESTAMP or INTERVAL parameter is unconstrained
                 cp.slot = alloc();
                 if (prm.defaultValue)
                     cp.defaultValue = expr(*prm.defaultValue);

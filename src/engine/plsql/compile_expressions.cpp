@@ -4,6 +4,7 @@
 #include "engine/exec/executor.h"
 #include "engine/plsql/bulk.h"
 #include "engine/plsql/conditional_compilation.h"
+#include "engine/plsql/datetime_values.h"
 #include "engine/plsql/compiler_impl.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/interpreter.h"
@@ -34,7 +35,9 @@ bool isSqlFunction(const std::string& n)
         "SOUNDEX", "REMAINDER", "CAST", "EXTRACT", "USERENV", "SYS_CONTEXT", "COALESCE", "NULLIF", "RAWTOHEX",
         "HEXTORAW", "ROWIDTOCHAR", "CHARTOROWID", "UID", "SYSTIMESTAMP", "DUMP", "VSIZE", "BITAND", "NLS_UPPER",
         "NLS_LOWER", "REGEXP_REPLACE", "REGEXP_SUBSTR", "REGEXP_INSTR", "REGEXP_LIKE", "ORA$DATE_LITERAL", "ROWNUM",
-        "LEVEL", "PRIOR", "EMPTY_CLOB", "EMPTY_BLOB", "TO_CLOB", "TO_BLOB" };
+        "LEVEL", "PRIOR", "EMPTY_CLOB", "EMPTY_BLOB", "TO_CLOB", "TO_BLOB", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP",
+        "CURRENT_DATE", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ", "TO_DSINTERVAL", "TO_YMINTERVAL", "NUMTODSINTERVAL",
+        "NUMTOYMINTERVAL", "FROM_TZ", "SYS_EXTRACT_UTC", "SESSIONTIMEZONE", "DBTIMEZONE", "ORA$DATETIME_LITERAL" };
     for (const char* x : names)
         if (n == x)
             return true;
@@ -56,7 +59,16 @@ CExprPtr Compiler::condition(const Expr& e)
 
 bool refersToDate(const CExpr& e)
 {
-    return e.type.kind == PlKind::Date;
+    return e.type.kind == PlKind::Date || isDatetimeKind(e.type.kind);
+}
+
+// A condition over TIMESTAMP or INTERVAL operands, which SQL compares with its rules of datetime types: the
+// operands become the binds PLSQL$A1, PLSQL$A2 ... of `cond`.
+CExprPtr Compiler::sqlTruth(const std::string& cond, std::vector<CExprPtr> args, const Expr& e)
+{
+    auto n = node<CSqlTruth>(e, PlType::boolean());
+    n->number = sqlWith("CASE WHEN " + cond + " THEN 1 WHEN NOT (" + cond + ") THEN 0 END", std::move(args), e);
+    return n;
 }
 
 CExprPtr Compiler::expr(const Expr& e)
@@ -129,6 +141,11 @@ CExprPtr Compiler::expr(const Expr& e)
         CExprPtr o = expr(*e.left);
         if (e.op == "+")
             return o;
+        if (isDatetimeKind(o->type.kind)) {
+            std::vector<CExprPtr> args;
+            args.push_back(std::move(o));
+            return sqlWith("- PLSQL$A1", std::move(args), e);
+        }
         if (o->type.kind != PlKind::Number)
             fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '-'");
         auto n = node<CUnary>(e, PlType::number());
@@ -168,6 +185,12 @@ CExprPtr Compiler::expr(const Expr& e)
             fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '" + e.op + "'");
         if (n->l->type.object || n->r->type.object)
             return objectCompare(e, std::move(n->l), std::move(n->r));
+        if (isDatetimeKind(n->l->type.kind) || isDatetimeKind(n->r->type.kind)) {
+            std::vector<CExprPtr> args;
+            args.push_back(std::move(n->l));
+            args.push_back(std::move(n->r));
+            return sqlTruth("PLSQL$A1 " + e.op + " PLSQL$A2", std::move(args), e);
+        }
         // Nested tables compare for equality as multisets; other collections, records and cursors not at all.
         const bool lc = !n->l->type.isScalar(), rc = !n->r->type.isScalar();
         if (lc || rc) {
@@ -209,8 +232,21 @@ CExprPtr Compiler::expr(const Expr& e)
         auto n = node<CIn>(e, PlType::boolean());
         n->negated = e.negated;
         n->l = expr(*e.left);
-        for (const auto& x : e.list)
+        bool datetime = isDatetimeKind(n->l->type.kind);
+        for (const auto& x : e.list) {
             n->list.push_back(expr(*x));
+            datetime = datetime || isDatetimeKind(n->list.back()->type.kind);
+        }
+        if (datetime) {
+            std::vector<CExprPtr> args;
+            args.push_back(std::move(n->l));
+            std::string cond = std::string("PLSQL$A1") + (e.negated ? " NOT IN (" : " IN (");
+            for (size_t i = 0; i < n->list.size(); ++i) {
+                cond += (i ? ", PLSQL$A" : "PLSQL$A") + std::to_string(i + 2);
+                args.push_back(std::move(n->list[i]));
+            }
+            return sqlTruth(cond + ")", std::move(args), e);
+        }
         return n;
     }
     case ExprKind::Between: {
@@ -219,6 +255,14 @@ CExprPtr Compiler::expr(const Expr& e)
         n->v = expr(*e.left);
         n->lo = expr(*e.right);
         n->hi = expr(*e.third);
+        if (isDatetimeKind(n->v->type.kind) || isDatetimeKind(n->lo->type.kind) || isDatetimeKind(n->hi->type.kind)) {
+            std::vector<CExprPtr> args;
+            args.push_back(std::move(n->v));
+            args.push_back(std::move(n->lo));
+            args.push_back(std::move(n->hi));
+            return sqlTruth(
+                std::string("PLSQL$A1") + (e.negated ? " NOT" : "") + " BETWEEN PLSQL$A2 AND PLSQL$A3", std::move(args), e);
+        }
         return n;
     }
     case ExprKind::Case: {
@@ -848,6 +892,21 @@ bool Compiler::compatible(const PlType& to, const CExpr& value, const Expr& valu
         return false;
     if (to.kind == PlKind::Table && !to.typeKey.empty() && !from.typeKey.empty() && to.typeKey != from.typeKey)
         return false;
+    // TIMESTAMP and INTERVAL values convert from and to text, and the timestamps from and to DATE; never from or
+    // to numbers or bytes, nor an interval from a datetime.
+    if (isDatetimeKind(to.kind) || isDatetimeKind(from.kind)) {
+        auto family = [](PlKind k) {
+            if (k == PlKind::IntervalYM || k == PlKind::IntervalDS)
+                return static_cast<int>(k);
+            if (k == PlKind::Timestamp || k == PlKind::TimestampTz || k == PlKind::TimestampLtz || k == PlKind::Date)
+                return 1;
+            if (k == PlKind::Varchar2 || k == PlKind::Char || k == PlKind::Long || k == PlKind::Clob)
+                return 0;
+            return -1;
+        };
+        const int a = family(to.kind), b = family(from.kind);
+        return a >= 0 && b >= 0 && (a == b || a == 0 || b == 0);
+    }
     return true;
 }
 
@@ -1040,7 +1099,7 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
             for (const Arg& a : first.args)
                 if (!a.name.empty())
                     fail(first.pos, "PLS-00306: wrong number or types of arguments in call to '" + n + "'");
-            if (!first.hasArgs || n == "ORA$DATE_LITERAL")
+            if (!first.hasArgs || n == "ORA$DATE_LITERAL" || n == "ORA$DATETIME_LITERAL")
                 return sqlExpr(e);
             std::vector<CExprPtr> args;
             std::string call = n + "(";

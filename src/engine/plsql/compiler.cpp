@@ -438,6 +438,21 @@ void describeType(ArgumentRow& r, const PlType& t, const TypeSpec* ts, const Sto
     case PlKind::Table:
         r.typeNo = 251;
         break;
+    case PlKind::Timestamp:
+        r.typeNo = 180, r.plsType = "TIMESTAMP";
+        break;
+    case PlKind::TimestampTz:
+        r.typeNo = 181, r.plsType = "TIMESTAMP WITH TIME ZONE";
+        break;
+    case PlKind::TimestampLtz:
+        r.typeNo = 231, r.plsType = "TIMESTAMP WITH LOCAL TIME ZONE";
+        break;
+    case PlKind::IntervalYM:
+        r.typeNo = 182, r.plsType = "INTERVAL YEAR TO MONTH";
+        break;
+    case PlKind::IntervalDS:
+        r.typeNo = 183, r.plsType = "INTERVAL DAY TO SECOND";
+        break;
     }
     if (t.object) {
         // an object type of the schema: DATA_TYPE OBJECT, the type's owner and name

@@ -265,6 +265,7 @@ public:
     CExprPtr multisetExpr(const Expr& e); // MULTISET operators and conditions of nested tables
     CExprPtr multisetFunction(const Expr& e); // SET(t), CARDINALITY(t)
     CExprPtr sqlWith(const std::string& exprText, std::vector<CExprPtr> args, const Expr& e);
+    CExprPtr sqlTruth(const std::string& cond, std::vector<CExprPtr> args, const Expr& e);
     CExprPtr target(const Expr& e);
     CExprPtr element(CExprPtr cur, const NamePart& part);
     CExprPtr constructor(const PlType& type, const NamePart& part);

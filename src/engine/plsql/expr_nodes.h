@@ -150,6 +150,16 @@ struct CNvl : CExpr {
     Val eval(Ctx& c) const override;
 };
 
+// A condition SQL evaluated as 1, 0 or NULL (comparisons of TIMESTAMP and INTERVAL values), as a BOOLEAN.
+struct CSqlTruth : CExpr {
+    CExprPtr number;
+    Val eval(Ctx& c) const override
+    {
+        Val v = number->eval(c);
+        return boolVal(v.v.isNull() ? -1 : (v.v.kind == Value::Kind::Integer && v.v.integer == 0) ? 0 : 1);
+    }
+};
+
 // UPDATING('COLUMN') in a trigger: whether the UPDATE that fired it sets that column.
 struct CUpdatingColumn : CExpr {
     CExprPtr updating, columns, column;

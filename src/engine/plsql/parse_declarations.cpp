@@ -38,6 +38,38 @@ TypeSpec Parser::typeSpec()
         unexpected("<an identifier> <a double-quoted delimited-identifier> table long double ref char time timestamp "
                    "interval date binary national character nchar");
     std::string first = advance().text;
+    auto precision = [&](int& into) {
+        if (!accept(TokenKind::LParen))
+            return;
+        if (!at(TokenKind::Number))
+            unexpected("<an integer>");
+        into = std::atoi(advance().text.c_str());
+        expect(TokenKind::RParen, ")");
+    };
+    if (first == "TIMESTAMP" && !at(TokenKind::Dot) && !at(TokenKind::Percent)) {
+        // TIMESTAMP [(fraction)] [WITH [LOCAL] TIME ZONE]
+        precision(t.size);
+        std::string name = "TIMESTAMP";
+        if (acceptWord("WITH")) {
+            name += acceptWord("LOCAL") ? " WITH LOCAL" : " WITH";
+            expectWord("TIME", "time");
+            expectWord("ZONE", "zone");
+            name += " TIME ZONE";
+        }
+        t.name.push_back(name);
+        return t;
+    }
+    if (first == "INTERVAL" && (atWord("YEAR") || atWord("DAY"))) {
+        // INTERVAL YEAR [(leading)] TO MONTH, INTERVAL DAY [(leading)] TO SECOND [(fraction)]
+        const bool year = advance().text == "YEAR";
+        precision(t.size);
+        expectWord("TO", "to");
+        expectWord(year ? "MONTH" : "SECOND", year ? "month" : "second");
+        if (!year)
+            precision(t.scale);
+        t.name.push_back(year ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND");
+        return t;
+    }
     if (first == "LONG" && atWord("RAW"))
         first = "LONG RAW", advance();
     if (first == "DOUBLE" && acceptWord("PRECISION"))

@@ -318,6 +318,37 @@ ExprPtr Parser::primary()
             e->parts.push_back(std::move(np));
             return finish(std::move(e));
         }
+        if ((t.text == "TIMESTAMP" || t.text == "INTERVAL") && peek().is(TokenKind::String)) {
+            // TIMESTAMP '...' and INTERVAL '...' field [(n[, m])] [TO field [(n)]]: SQL reads the literal's text
+            auto e = make(ExprKind::Name, t.offset);
+            NamePart np;
+            np.name = "ORA$DATETIME_LITERAL";
+            np.pos = here();
+            const bool interval = advance().text == "INTERVAL";
+            advance();
+            auto field = [&]() {
+                static const char* const fields[] = { "YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND" };
+                bool known = false;
+                for (const char* f : fields)
+                    known = known || atWord(f);
+                if (!known)
+                    unexpected("day hour minute month second year");
+                advance();
+                if (accept(TokenKind::LParen)) {
+                    expect(TokenKind::Number, "<an integer>");
+                    if (accept(TokenKind::Comma))
+                        expect(TokenKind::Number, "<an integer>");
+                    expect(TokenKind::RParen, ")");
+                }
+            };
+            if (interval) {
+                field();
+                if (acceptWord("TO"))
+                    field();
+            }
+            e->parts.push_back(std::move(np));
+            return finish(std::move(e));
+        }
         if (!isPlsqlReserved(t) || t.text == "SYSDATE" || t.text == "USER" || t.text == "ROWNUM" || t.text == "PRIOR"
             || t.text == "LEVEL" || t.text == "UID" || (t.text == "SET" && peek().is(TokenKind::LParen)))
             return nameChain();

@@ -11,7 +11,27 @@
 
 namespace engine::plsql {
 
-enum class PlKind { Number, Varchar2, Char, Date, Boolean, Long, Clob, Blob, Raw, Rowid, Record, Table, RefCursor };
+enum class PlKind {
+    Number,
+    Varchar2,
+    Char,
+    Date,
+    Boolean,
+    Long,
+    Clob,
+    Blob,
+    Raw,
+    Rowid,
+    Record,
+    Table,
+    RefCursor,
+    // datetime_values.h: scale holds the fraction digits, precision an interval's leading digits
+    Timestamp,
+    TimestampTz,
+    TimestampLtz,
+    IntervalYM,
+    IntervalDS,
+};
 
 // The three kinds of collection: an associative array (INDEX BY), a nested table, a VARRAY.
 enum class CollKind { Assoc, Nested, Varray };
