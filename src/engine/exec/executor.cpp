@@ -56,8 +56,9 @@ const std::string kAddDmlRow = std::string("INSERT INTO ") + bind::kDmlRowsTable
 bind::SessionContext contextOf(SessionState& s)
 {
     bind::SessionContext c { s.schema, s.user, priv::visibility(s), {}, {}, {} };
-    c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames) {
-        return plsql::sqlFunction(s, parts, argNames);
+    c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
+                           const std::function<std::vector<types::ExprType>()>& argTypes) {
+        return plsql::sqlFunction(s, parts, argNames, argTypes);
     };
     c.collectionFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
                                bool fromPlsql) { return plsql::sqlCollectionFunction(s, parts, argNames, fromPlsql); };

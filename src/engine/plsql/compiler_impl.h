@@ -22,30 +22,6 @@
 
 namespace engine::plsql {
 
-// Whether two types are of one family (numbers, character types, dates, ...), as overloads are told apart and a
-// call's arguments matched to them; records and collections of declared types are of their own type.
-inline bool sameFamily(const PlType& a, const PlType& b)
-{
-    auto family = [](PlKind k) {
-        switch (k) {
-        case PlKind::Varchar2:
-        case PlKind::Char:
-        case PlKind::Long:
-        case PlKind::Rowid:
-            return PlKind::Varchar2;
-        case PlKind::Raw:
-            return PlKind::Blob;
-        default:
-            return k;
-        }
-    };
-    if (family(a.kind) != family(b.kind))
-        return false;
-    if ((a.kind == PlKind::Record || a.kind == PlKind::Table) && !a.typeKey.empty() && !b.typeKey.empty())
-        return a.typeKey == b.typeKey;
-    return true;
-}
-
 // A change of an embedded statement's text: [begin, end) of the statement becomes `text`.
 struct SqlEdit {
     size_t begin = 0, end = 0;

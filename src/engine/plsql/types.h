@@ -122,6 +122,34 @@ struct RecordDef {
     }
 };
 
+// Whether two types are of one family (numbers, character types, dates, ...), as overloads are told apart and a
+// call's arguments matched to them; records and collections of declared types are of their own type.
+inline bool sameFamily(const PlType& a, const PlType& b)
+{
+    auto family = [](PlKind k) {
+        switch (k) {
+        case PlKind::Varchar2:
+        case PlKind::Char:
+        case PlKind::Long:
+        case PlKind::Rowid:
+            return PlKind::Varchar2;
+        case PlKind::Raw:
+            return PlKind::Blob;
+        case PlKind::Timestamp:
+        case PlKind::TimestampTz:
+        case PlKind::TimestampLtz:
+            return PlKind::Date; // the datetime family
+        default:
+            return k;
+        }
+    };
+    if (family(a.kind) != family(b.kind))
+        return false;
+    if ((a.kind == PlKind::Record || a.kind == PlKind::Table) && !a.typeKey.empty() && !b.typeKey.empty())
+        return a.typeKey == b.typeKey;
+    return true;
+}
+
 // The engine's type of a PL/SQL scalar, for SQL binds and column comparisons.
 types::ExprType sqlTypeOf(const PlType& t);
 // A PL/SQL scalar type for a column or expression type of SQL.
