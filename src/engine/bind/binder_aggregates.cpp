@@ -36,6 +36,8 @@ std::string BinderImpl::orderLetters(const std::vector<sql::OrderItem>& items, S
 
 BExpr BinderImpl::aggregate(const sql::FunctionCallExpr& e, Scope& scope, const std::string* window)
 {
+    if (e.json)
+        return jsonFunction(e, scope, window); // JSON_ARRAYAGG, JSON_OBJECTAGG
     const std::string name = e.functionName().name;
     const bool analytic = window != nullptr;
     const bool distinct = e.quantifier == sql::FunctionCallExpr::Quantifier::Distinct;

@@ -62,6 +62,8 @@ bool familyMatches(fn::FnType want, const ExprType& t)
 BExpr BinderImpl::function(const sql::FunctionCallExpr& e, Scope& scope)
 {
     std::string name = e.functionName().name;
+    if (e.json && !e.over)
+        return jsonFunction(e, scope, nullptr);
     if (e.name.size() == 1 && !e.dblink) {
         if (e.over)
             return analytic(e, scope);
@@ -269,6 +271,16 @@ BExpr BinderImpl::function(const sql::FunctionCallExpr& e, Scope& scope)
         out.sql = "ORA_TRIM(" + join(parts) + ")";
         out.type = ExprType::varchar2(std::max(source.type.size, 1));
         return out;
+    }
+    if (name == "TRANSLATE" && !e.keyword.empty() && args.size() == 1) {
+        // TRANSLATE(text USING CHAR_CS | NCHAR_CS): the text in the database's or the national character set, both
+        // of which are UTF-8 here, so the characters stay as they are.
+        BExpr v = args[0];
+        if (!v.type.isNull && v.type.type != OraType::Clob)
+            v = converted(v, OraType::Varchar2, e.args[0]->offset);
+        v.type.isTextLiteral = false;
+        v.literalText.clear();
+        return v;
     }
     if (name == "CAST" && e.castType && args.size() == 1) {
         const std::string& tn = e.castType->name;

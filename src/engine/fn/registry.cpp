@@ -158,6 +158,16 @@ constexpr FunctionInfo table[] = {
     { "ORA_LISTAGG", "", 4, -1, { T, T, T, T }, T, true },
     { "ORA_PERCENTILE", "", 5, 5, { T, N, T, N }, A, true },
     { "ORA_KEEP", "", 2, -1, { T, A }, A, true },
+    // SQL/JSON (fn_json*.cpp): the binder emits them with their clauses as codes.
+    { "ORA_IS_JSON", "", 2, 2, { A, N }, N, true },
+    { "ORA_JSON_VALUE", "", 8, 8, { A, T, N, N }, A, true },
+    { "ORA_JSON_QUERY", "", 7, 7, { A, T, N, N }, T, true },
+    { "ORA_JSON_EXISTS", "", 3, -1, { A, T, N, A }, N, true },
+    { "ORA_JSON_OBJECT", "", 2, -1, { N, N, A }, T, true },
+    { "ORA_JSON_ARRAY", "", 2, -1, { N, N, A }, T, true },
+    { "ORA_JSON_TABLE", "", 2, 2, { A, T }, T, true },
+    { "ORA_JSON_ARRAYAGG", "", 5, -1, { A, N, N, N }, T, true },
+    { "ORA_JSON_OBJECTAGG", "", 5, 5, { A, A, N, N }, T, true },
 };
 
 } // namespace
@@ -208,6 +218,9 @@ int registerAll(sqlite3* db, FunctionContext* context)
     detail::registerNumberOrder(r);
     detail::registerTimestampFunctions(r);
     detail::registerTimeZoneFunctions(r);
+    detail::registerJsonFunctions(r);
+    detail::registerJsonTable(r);
+    detail::registerJsonAggregates(r);
     return r.status();
 }
 
