@@ -229,6 +229,7 @@ public:
     BExpr datetimeLiteral(const sql::LiteralExpr& l, int offset);
     BExpr datetimeCompare(const BExpr& l, const std::string& op, const BExpr& r, int offset);
     BExpr datetimeArithmetic(char op, const BExpr& l, const BExpr& r, int offset);
+    void nlsArgument(const sql::FunctionCallExpr& e, const std::string& name, std::vector<BExpr>& args);
     std::optional<BExpr> datetimeFunction(
         const sql::FunctionCallExpr& e, const std::string& name, const std::vector<BExpr>& args);
     BExpr systimestamp();

@@ -209,8 +209,9 @@ BExpr BinderImpl::jsonFunction(const sql::FunctionCallExpr& e, Scope& scope, con
                 fail(40455, "default value not a constant expression", b.value->offset);
             return v.type.isNull ? std::string("NULL") : converted(v, r.type.type, b.value->offset).sql;
         };
+        const int size = j.truncate && r.code == kText && r.size > 0 ? -r.size : r.size;
         out.sql = "ORA_JSON_VALUE(" + d.sql + ", " + path + ", " + std::to_string(r.code) + ", "
-            + std::to_string(r.size) + ", " + std::to_string(onError) + ", " + std::to_string(onEmpty) + ", "
+            + std::to_string(size) + ", " + std::to_string(onError) + ", " + std::to_string(onEmpty) + ", "
             + defaultOf(j.onError) + ", " + defaultOf(j.onEmpty) + ")";
         out.type = r.type;
         out.type.nullable = true;

@@ -102,6 +102,13 @@ Scalar scalarAs(const Value& v, Returning returning, int size)
     switch (returning) {
     case Returning::Text:
         out.text = v.kind == Value::Kind::True ? "true" : v.kind == Value::Kind::False ? "false" : v.text;
+        if (size < 0 && out.text.size() > static_cast<size_t>(-size)) {
+            // RETURNING ... TRUNCATE: cut to the size, at a character's start
+            size_t cut = static_cast<size_t>(-size);
+            while (cut > 0 && (static_cast<unsigned char>(out.text[cut]) & 0xC0) == 0x80)
+                --cut;
+            out.text.resize(cut);
+        }
         if (size > 0 && out.text.size() > static_cast<size_t>(size))
             throw Failure { 40478, "output value too large (maximum: " + std::to_string(size) + ")" };
         out.isNull = out.text.empty();

@@ -28,7 +28,8 @@ struct Failure {
 };
 
 // A selected scalar as the RETURNING type: the text, the number (exact), the stored DATE or TIMESTAMP (from an ISO
-// 8601 string). `size`: the most bytes of text (ORA-40478 beyond). Throws Failure.
+// 8601 string). `size`: the most bytes of text (ORA-40478 beyond; a negative size cuts the text to -size bytes, as
+// RETURNING ... TRUNCATE does). Throws Failure.
 struct Scalar {
     std::string text; // Text, Date, Timestamp
     NumberValue number;

@@ -18,9 +18,9 @@ constexpr FnType A = FnType::Any;
 constexpr FunctionInfo table[] = {
     // name, Oracle name, min, max, argument types, result, deterministic
     { "ORA_TO_CHAR_DATE", "TO_CHAR", 1, 2, { D, T }, T, false },
-    { "ORA_TO_CHAR_NUMBER", "TO_CHAR", 1, 2, { N, T }, T, true },
+    { "ORA_TO_CHAR_NUMBER", "TO_CHAR", 1, 3, { N, T, T }, T, true },
     { "ORA_TO_DATE", "TO_DATE", 1, 2, { T, T }, D, false },
-    { "ORA_TO_NUMBER", "TO_NUMBER", 1, 2, { T, T }, N, true },
+    { "ORA_TO_NUMBER", "TO_NUMBER", 1, 3, { T, T, T }, N, true },
     // date + number, date - number (negated days), date - date
     { "ORA_DATE_ADD", "+", 2, 2, { D, N }, D, true },
     { "ORA_DATE_DIFF", "-", 2, 2, { D, D }, N, true },
@@ -81,6 +81,7 @@ constexpr FunctionInfo table[] = {
     { "ORA_CONCAT", "||", 2, -1, { T }, T, true },
     // CONCAT(a, b) is || with two operands.
     { "ORA_CONCAT", "CONCAT", 2, 2, { T, T }, T, true },
+    { "ORA_CONCAT_LIMIT", "", 1, 1, { T }, T, true },
     { "ORA_USER", "USER", 0, 0, {}, T, false },
     { "ORA_UID", "UID", 0, 0, {}, N, false },
     { "ORA_USERENV", "USERENV", 1, 1, { T }, T, false },
