@@ -506,6 +506,9 @@ public:
         return out;
     }
 
+    // What was written before a failure stopped the run.
+    const std::string& partial() const { return out; }
+
     StaticValue inquiryValue(const Tok& t) const
     {
         const std::string& n = t.word;
@@ -604,7 +607,7 @@ Preprocessed preprocess(std::string_view text, int begin, const CcEnvironment& e
     try {
         r.text = p.run(static_cast<size_t>(std::max(0, begin)));
     } catch (const Failure& f) {
-        r.text = std::string(text);
+        r.text = p.partial();
         Pos at = positionOf(text, static_cast<int>(std::min(f.offset, text.size())));
         r.error = CompileError { at.line, at.col, f.message, at.offset };
     }

@@ -60,7 +60,9 @@ struct CcEnvironment {
 };
 
 struct Preprocessed {
-    std::string text; // the text to parse and compile: the input itself when it has no directive
+    // the text to parse and compile (the input itself when it has no directive); after an error, what was written
+    // before it
+    std::string text;
     std::optional<CompileError> error;
 };
 
