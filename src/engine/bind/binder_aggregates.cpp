@@ -36,8 +36,6 @@ std::string BinderImpl::orderLetters(const std::vector<sql::OrderItem>& items, S
 
 BExpr BinderImpl::aggregate(const sql::FunctionCallExpr& e, Scope& scope, const std::string* window)
 {
-    if (e.json)
-        return jsonFunction(e, scope, window); // JSON_ARRAYAGG, JSON_OBJECTAGG
     const std::string name = e.functionName().name;
     const bool analytic = window != nullptr;
     const bool distinct = e.quantifier == sql::FunctionCallExpr::Quantifier::Distinct;
@@ -68,6 +66,13 @@ BExpr BinderImpl::aggregate(const sql::FunctionCallExpr& e, Scope& scope, const 
     if (!analytic)
         scope.inAggregate = true;
     auto arg = [&](size_t i) { return expr(*e.args[i], scope); };
+    if (e.json) {
+        // JSON_ARRAYAGG, JSON_OBJECTAGG
+        BExpr j = jsonFunction(e, scope, window);
+        j.aggregate = out.aggregate;
+        j.local = true;
+        return j;
+    }
 
     if (e.withinGroup && name != "LISTAGG" && name != "PERCENTILE_CONT" && name != "PERCENTILE_DISC")
         fail(3001, "unimplemented feature: " + name + " ... WITHIN GROUP", e.offset);

@@ -64,7 +64,7 @@ bool familyMatches(fn::FnType want, const ExprType& t)
 BExpr BinderImpl::function(const sql::FunctionCallExpr& e, Scope& scope)
 {
     std::string name = e.functionName().name;
-    if (e.json && !e.over)
+    if (e.json && !e.over && !isAggregateCall(e))
         return jsonFunction(e, scope, nullptr);
     if (e.name.size() == 1 && !e.dblink) {
         if (e.over)

@@ -224,21 +224,7 @@ BExpr BinderImpl::jsonFunction(const sql::FunctionCallExpr& e, Scope& scope, con
     const int options = (absent ? 1 : 0) | (j.strict ? 2 : 0) | (j.uniqueKeys ? 4 : 0);
     out.type = r.type;
     if (name == "JSON_OBJECTAGG" || name == "JSON_ARRAYAGG") {
-        if (!window) {
-            if (!scope.aggregatesAllowed)
-                fail(934, "group function is not allowed here", e.offset);
-            if (scope.inAggregate)
-                fail(935, "group function is nested too deeply", e.offset);
-            scope.sawAggregate = true;
-            out.aggregate = true;
-        }
-        struct InAggregate {
-            Scope& scope;
-            bool saved;
-            ~InAggregate() { scope.inAggregate = saved; }
-        } inAggregate { scope, scope.inAggregate };
-        if (!window)
-            scope.inAggregate = true;
+        // called by aggregate(), which has checked where a group function may stand
         const std::string over = window ? *window : std::string();
         if (name == "JSON_OBJECTAGG") {
             if (e.args.size() != 2)

@@ -80,6 +80,16 @@ std::string isoOf(const std::string& stored, bool timestamp)
 
 } // namespace
 
+void resultConstructed(sqlite3_context* ctx, const Value& v, int size)
+{
+    const std::string text = write(v);
+    if (size > 0 && text.size() > static_cast<size_t>(size))
+        throw OraError(40459,
+            "output value too large (actual: " + std::to_string(text.size()) + ", maximum: " + std::to_string(size)
+                + ")");
+    detail::resultText(ctx, text);
+}
+
 std::string jsonNumber(const NumberValue& n)
 {
     std::string t = numberText(n);
@@ -360,16 +370,6 @@ void jsonExistsFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         path.keep();
     });
-}
-
-void resultConstructed(sqlite3_context* ctx, const Value& v, int size)
-{
-    const std::string text = write(v);
-    if (size > 0 && text.size() > static_cast<size_t>(size))
-        throw OraError(40459,
-            "output value too large (actual: " + std::to_string(text.size()) + ", maximum: " + std::to_string(size)
-                + ")");
-    detail::resultText(ctx, text);
 }
 
 void jsonObjectFn(sqlite3_context* ctx, int argc, sqlite3_value** argv)

@@ -23,16 +23,6 @@ struct Entry {
     std::vector<HeldValue> keys; // JSON_ARRAYAGG's ORDER BY keys
 };
 
-void resultJsonText(sqlite3_context* ctx, const json::Value& v, int size)
-{
-    const std::string text = json::write(v);
-    if (size > 0 && text.size() > static_cast<size_t>(size))
-        throw OraError(40459,
-            "output value too large (actual: " + std::to_string(text.size()) + ", maximum: " + std::to_string(size)
-                + ")");
-    resultText(ctx, text);
-}
-
 json::Value valueOf(sqlite3_value* v, sqlite3_value* kind, bool strict)
 {
     try {
@@ -86,7 +76,7 @@ struct ArrayAggState {
         for (const Entry* e : list)
             if (!e->absent)
                 array.items.push_back(e->value);
-        resultJsonText(ctx, array, size);
+        json::resultConstructed(ctx, array, size);
     }
     static void empty(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
 };
@@ -139,7 +129,7 @@ struct ObjectAggState {
             object.keys.push_back(std::move(name));
             object.items.push_back(e.value);
         }
-        resultJsonText(ctx, object, size);
+        json::resultConstructed(ctx, object, size);
     }
     static void empty(sqlite3_context* ctx) { sqlite3_result_null(ctx); }
 };

@@ -41,6 +41,9 @@ Scalar scalarAs(const Value& v, Returning returning, int size);
 // ORA-40441 when it is no JSON.
 Value inputValue(sqlite3_value* v, Input kind, bool strict);
 
+// The text a constructor or aggregate gives: ORA-40459 when it is longer than RETURNING's `size` (0: a CLOB).
+void resultConstructed(sqlite3_context* ctx, const Value& v, int size);
+
 // A NUMBER's text as a JSON number: Oracle's text with a 0 before a leading decimal point.
 std::string jsonNumber(const NumberValue& n);
 
