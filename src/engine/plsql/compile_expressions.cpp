@@ -723,8 +723,8 @@ CExprPtr Compiler::callOf(const Sym& sym, const NamePart& part, const Pos& p, bo
             continue;
         int cost = 0;
         for (size_t j = 0; j < sub->params.size(); ++j)
-            if (args[j] && !sameFamily(args[j]->type, sub->params[j].type))
-                ++cost;
+            if (args[j])
+                cost += conversionCost(args[j]->type, sub->params[j].type);
         if (bestCost >= 0 && cost >= bestCost) {
             ambiguous = ambiguous || cost == bestCost;
             continue;

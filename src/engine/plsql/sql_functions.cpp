@@ -465,9 +465,8 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
                 int cost = 0;
                 for (size_t j = 0; j < sub.params.size(); ++j) {
                     const int a = fitting[f].second[j];
-                    if (a >= 0 && static_cast<size_t>(a) < types.size()
-                        && !sameFamily(argumentFamily(types[static_cast<size_t>(a)]), sub.params[j].type))
-                        ++cost;
+                    if (a >= 0 && static_cast<size_t>(a) < types.size())
+                        cost += conversionCost(argumentFamily(types[static_cast<size_t>(a)]), sub.params[j].type);
                 }
                 if (best < 0 || cost < best) {
                     best = cost;

@@ -135,10 +135,6 @@ inline bool sameFamily(const PlType& a, const PlType& b)
             return PlKind::Varchar2;
         case PlKind::Raw:
             return PlKind::Blob;
-        case PlKind::Timestamp:
-        case PlKind::TimestampTz:
-        case PlKind::TimestampLtz:
-            return PlKind::Date; // the datetime family
         default:
             return k;
         }
@@ -148,6 +144,18 @@ inline bool sameFamily(const PlType& a, const PlType& b)
     if ((a.kind == PlKind::Record || a.kind == PlKind::Table) && !a.typeKey.empty() && !b.typeKey.empty())
         return a.typeKey == b.typeKey;
     return true;
+}
+
+// What passing an argument of type `arg` to a parameter of type `param` costs when overloads are told apart: 0 in
+// the same family, 1 between DATE and the timestamps (one datetime converts to the other), 2 otherwise.
+inline int conversionCost(const PlType& arg, const PlType& param)
+{
+    if (sameFamily(arg, param))
+        return 0;
+    auto datetime = [](PlKind k) {
+        return k == PlKind::Date || k == PlKind::Timestamp || k == PlKind::TimestampTz || k == PlKind::TimestampLtz;
+    };
+    return datetime(arg.kind) && datetime(param.kind) ? 1 : 2;
 }
 
 // The engine's type of a PL/SQL scalar, for SQL binds and column comparisons.
