@@ -63,7 +63,8 @@ bool isJsonConstructor(const sql::Expr& e)
 
 // RETURNING type of JSON_VALUE (textOnly false), JSON_QUERY and the constructors (textOnly: VARCHAR2 or CLOB):
 // the type, its fn/json_sql.h code and the most bytes of its text (0 for a CLOB).
-ExprType BinderImpl::jsonReturning(const std::optional<sql::DataType>& t, bool textOnly, int offset, int& code, int& size)
+ExprType BinderImpl::jsonReturning(
+    const std::optional<sql::DataType>& t, bool textOnly, int offset, int& code, int& size)
 {
     ReturnType r;
     auto done = [&]() {
@@ -88,8 +89,8 @@ ExprType BinderImpl::jsonReturning(const std::optional<sql::DataType>& t, bool t
     }
     if (!textOnly && (n == "NUMBER" || n == "INTEGER" || n == "INT")) {
         r.code = kNumber;
-        r.type = ExprType::number(t->size ? static_cast<int>(*t->size) : 0, static_cast<int>(t->scale.value_or(0)),
-            t->size.has_value());
+        r.type = ExprType::number(
+            t->size ? static_cast<int>(*t->size) : 0, static_cast<int>(t->scale.value_or(0)), t->size.has_value());
         return done();
     }
     if (!textOnly && n == "DATE") {
@@ -192,8 +193,8 @@ BExpr BinderImpl::jsonFunction(const sql::FunctionCallExpr& e, Scope& scope, con
         const int onEmpty = behaviorCode(j.onEmpty, onError);
         if (query) {
             const int wrapper = j.wrapper == sql::JsonWrapper::Without ? 0
-                : j.wrapper == sql::JsonWrapper::Unconditional        ? 1
-                                                                      : 2;
+                : j.wrapper == sql::JsonWrapper::Unconditional         ? 1
+                                                                       : 2;
             out.sql = "ORA_JSON_QUERY(" + d.sql + ", " + path + ", " + std::to_string(wrapper) + ", "
                 + std::to_string(onError) + ", " + std::to_string(onEmpty) + ", "
                 + std::to_string((j.pretty ? 1 : 0) | (j.ascii ? 2 : 0)) + ", " + std::to_string(r.size) + ")";
@@ -210,9 +211,9 @@ BExpr BinderImpl::jsonFunction(const sql::FunctionCallExpr& e, Scope& scope, con
             return v.type.isNull ? std::string("NULL") : converted(v, r.type.type, b.value->offset).sql;
         };
         const int size = j.truncate && r.code == kText && r.size > 0 ? -r.size : r.size;
-        out.sql = "ORA_JSON_VALUE(" + d.sql + ", " + path + ", " + std::to_string(r.code) + ", "
-            + std::to_string(size) + ", " + std::to_string(onError) + ", " + std::to_string(onEmpty) + ", "
-            + defaultOf(j.onError) + ", " + defaultOf(j.onEmpty) + ")";
+        out.sql = "ORA_JSON_VALUE(" + d.sql + ", " + path + ", " + std::to_string(r.code) + ", " + std::to_string(size)
+            + ", " + std::to_string(onError) + ", " + std::to_string(onEmpty) + ", " + defaultOf(j.onError) + ", "
+            + defaultOf(j.onEmpty) + ")";
         out.type = r.type;
         out.type.nullable = true;
         return out;
@@ -294,8 +295,8 @@ std::string BinderImpl::jsonColumns(const std::vector<sql::JsonColumn>& columns,
             path = plain ? "$." + n : "$." + fn::json::quote(n);
         }
         if (c.kind == sql::JsonColumn::Kind::Nested) {
-            spec += "{\"k\":\"n\",\"p\":" + fn::json::quote(path) + ",\"c\":"
-                + jsonColumns(c.columns, tableOnError, out, alias, scope) + "}";
+            spec += "{\"k\":\"n\",\"p\":" + fn::json::quote(path)
+                + ",\"c\":" + jsonColumns(c.columns, tableOnError, out, alias, scope) + "}";
             continue;
         }
         for (const SrcColumn& seen : out)
@@ -337,12 +338,13 @@ std::string BinderImpl::jsonColumns(const std::vector<sql::JsonColumn>& columns,
         spec += std::string("{\"k\":\"") + kind + "\"";
         if (!path.empty())
             spec += ",\"p\":" + fn::json::quote(path);
-        spec += ",\"r\":" + std::to_string(r.code) + ",\"s\":" + std::to_string(r.size) + ",\"e\":"
-            + std::to_string(onError) + ",\"m\":" + std::to_string(onEmpty);
+        spec += ",\"r\":" + std::to_string(r.code) + ",\"s\":" + std::to_string(r.size)
+            + ",\"e\":" + std::to_string(onError) + ",\"m\":" + std::to_string(onEmpty);
         if (kind == 'q')
-            spec += ",\"w\":" + std::to_string(c.wrapper == sql::JsonWrapper::Without ? 0
-                        : c.wrapper == sql::JsonWrapper::Unconditional                 ? 1
-                                                                                       : 2);
+            spec += ",\"w\":"
+                + std::to_string(c.wrapper == sql::JsonWrapper::Without ? 0
+                        : c.wrapper == sql::JsonWrapper::Unconditional  ? 1
+                                                                        : 2);
         if (std::string d = defaultText(c.onError); !d.empty())
             spec += ",\"d\":" + fn::json::quote(d);
         if (std::string d = defaultText(c.onEmpty); !d.empty())

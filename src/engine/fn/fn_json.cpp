@@ -8,9 +8,8 @@
 //   ORA_JSON_OBJECT(options, size, key, value, kind, ...)               options: 1 ABSENT ON NULL, 2 STRICT,
 //                                                   4 WITH UNIQUE KEYS
 //   ORA_JSON_ARRAY(options, size, value, kind, ...)
-#include "engine/fn/json_sql.h"
-
 #include "engine/fn/datetime.h"
+#include "engine/fn/json_sql.h"
 
 #include <cstdio>
 #include <set>
@@ -135,8 +134,8 @@ Scalar scalarAs(const Value& v, Returning returning, int size)
             throw Failure { 1861, "literal does not match format string" };
         char buf[40];
         if (returning == Returning::Date)
-            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                d.second);
+            std::snprintf(
+                buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
         else
             std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%09d", d.year, d.month, d.day, d.hour,
                 d.minute, d.second, nanos);

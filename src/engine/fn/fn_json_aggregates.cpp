@@ -120,10 +120,10 @@ struct ObjectAggState {
         for (const Entry& e : rows) {
             if (e.absent)
                 continue;
-            std::string name = e.key.isNumber() ? numberText(e.key.type == SQLITE_INTEGER
-                                                          ? NumberValue::ofInteger(e.key.integer)
+            std::string name = e.key.isNumber()
+                ? numberText(e.key.type == SQLITE_INTEGER ? NumberValue::ofInteger(e.key.integer)
                                                           : NumberValue::ofReal(e.key.real))
-                                                : e.key.bytes;
+                : e.key.bytes;
             if ((options & 4) && !names.insert(name).second)
                 throw OraError(40473, "duplicate key names in JSON object");
             object.keys.push_back(std::move(name));

@@ -168,8 +168,8 @@ Value columnValue(const Column& c, const Value& item, int64_t ordinal)
 }
 
 // The rows of one level: its own columns' values for the item, joined with its NESTED PATHs' rows.
-void levelRows(const std::vector<Column>& columns, const Value& item, int64_t ordinal, size_t width,
-    std::vector<Row>& out)
+void levelRows(
+    const std::vector<Column>& columns, const Value& item, int64_t ordinal, size_t width, std::vector<Row>& out)
 {
     Row base(width);
     std::vector<const Column*> nested;

@@ -1,9 +1,8 @@
 // JSON documents read with the nlohmann library's SAX parser and written as Oracle writes them (json_document.h).
 #include "engine/fn/json_document.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cctype>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace engine::fn::json {

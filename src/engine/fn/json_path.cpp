@@ -40,7 +40,18 @@ struct Operand {
 };
 
 struct Cond {
-    enum class Kind { And, Or, Not, Compare, Exists, HasSubstring, StartsWith, Like, LikeRegex, EqRegex } kind
+    enum class Kind {
+        And,
+        Or,
+        Not,
+        Compare,
+        Exists,
+        HasSubstring,
+        StartsWith,
+        Like,
+        LikeRegex,
+        EqRegex
+    } kind
         = Kind::Compare;
     std::shared_ptr<const Cond> l, r;
     Operand a, b;
@@ -401,8 +412,9 @@ private:
         size_t b = p;
         if (p < t.size() && (t[p] == '-' || t[p] == '+'))
             ++p;
-        while (p < t.size() && (std::isdigit(static_cast<unsigned char>(t[p])) || t[p] == '.' || t[p] == 'e'
-                   || t[p] == 'E' || ((t[p] == '-' || t[p] == '+') && (t[p - 1] == 'e' || t[p - 1] == 'E'))))
+        while (p < t.size()
+            && (std::isdigit(static_cast<unsigned char>(t[p])) || t[p] == '.' || t[p] == 'e' || t[p] == 'E'
+                || ((t[p] == '-' || t[p] == '+') && (t[p - 1] == 'e' || t[p - 1] == 'E'))))
             ++p;
         NumberValue n;
         if (b == p || !tryParseNumberText(t.substr(b, p - b), n))
@@ -574,8 +586,8 @@ private:
                 continue;
             }
             if (m == "type") {
-                static const char* const names[] = { "null", "boolean", "boolean", "number", "string", "array",
-                    "object" };
+                static const char* const names[]
+                    = { "null", "boolean", "boolean", "number", "string", "array", "object" };
                 out.push_back(make(Value::string(names[static_cast<int>(v->kind)])));
                 continue;
             }
@@ -636,7 +648,8 @@ private:
         if (m == "double")
             return make(Value::number(numberText(canonicalNumber(n->toDouble()))));
         if (m == "abs")
-            return make(Value::number(numberText(n->isNegative() ? subtractNumbers(NumberValue::ofInteger(0), *n) : *n)));
+            return make(
+                Value::number(numberText(n->isNegative() ? subtractNumbers(NumberValue::ofInteger(0), *n) : *n)));
         if (m == "ceiling" || m == "floor") {
             NumberValue t = truncNumber(*n, 0);
             if (compareNumbers(t, *n) != 0 && (m == "ceiling") != n->isNegative())

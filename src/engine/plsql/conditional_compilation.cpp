@@ -72,7 +72,8 @@ public:
             p = e == std::string_view::npos ? t.size() : e + 1;
             k.k = Tok::K::Quoted;
         } else if (c == '\'' || ((c == 'q' || c == 'Q') && at(p + 1) == '\'')
-            || ((c == 'n' || c == 'N') && (at(p + 1) == '\'' || ((at(p + 1) == 'q' || at(p + 1) == 'Q') && at(p + 2) == '\'')))) {
+            || ((c == 'n' || c == 'N')
+                && (at(p + 1) == '\'' || ((at(p + 1) == 'q' || at(p + 1) == 'Q') && at(p + 2) == '\'')))) {
             string(k);
         } else if (c == '$' && at(p + 1) == '$') {
             p += 2;
@@ -162,8 +163,8 @@ struct Failure {
 // A static expression of a directive's condition or $ERROR message, over the tokens between its keywords.
 class StaticExpr {
 public:
-    StaticExpr(const std::vector<Tok>& toks, std::string_view text, const std::function<StaticValue(const Tok&)>& inquiry,
-        const CcEnvironment& env)
+    StaticExpr(const std::vector<Tok>& toks, std::string_view text,
+        const std::function<StaticValue(const Tok&)>& inquiry, const CcEnvironment& env)
         : toks(toks)
         , text(text)
         , inquiry(inquiry)
@@ -199,10 +200,7 @@ private:
     bool op(const char* o) const { return i < toks.size() && toks[i].k == Tok::K::Other && toks[i].word == o; }
 
     static int truth(const StaticValue& v) { return v.kind == StaticValue::Kind::Null ? -1 : v.boolean ? 1 : 0; }
-    static StaticValue ofTruth(int t)
-    {
-        return t < 0 ? StaticValue {} : StaticValue::ofBool(t == 1);
-    }
+    static StaticValue ofTruth(int t) { return t < 0 ? StaticValue {} : StaticValue::ofBool(t == 1); }
     void needBoolean(const StaticValue& v) const
     {
         if (v.kind != StaticValue::Kind::Boolean && v.kind != StaticValue::Kind::Null)
@@ -281,7 +279,12 @@ private:
                 int x = l.text.compare(r.text);
                 k = x < 0 ? -1 : x > 0 ? 1 : 0;
             }
-            bool res = c == "=" ? k == 0 : c == "<" ? k < 0 : c == "<=" ? k <= 0 : c == ">" ? k > 0 : c == ">=" ? k >= 0 : k != 0;
+            bool res = c == "=" ? k == 0
+                : c == "<"      ? k < 0
+                : c == "<="     ? k <= 0
+                : c == ">"      ? k > 0
+                : c == ">="     ? k >= 0
+                                : k != 0;
             return StaticValue::ofBool(res);
         }
         return l;
@@ -501,8 +504,9 @@ public:
             out.append(text.substr(t.begin, t.end - t.begin));
         }
         if (!levels.empty())
-            throw Failure { text.size(), "PLS-00103: Encountered the symbol \"end-of-file\" when expecting one of the "
-                                         "following:\n\n   $ELSE $ELSIF $END\n" };
+            throw Failure { text.size(),
+                "PLS-00103: Encountered the symbol \"end-of-file\" when expecting one of the "
+                "following:\n\n   $ELSE $ELSIF $END\n" };
         return out;
     }
 
@@ -674,9 +678,9 @@ std::optional<StaticValue> dbVersionConstant(const std::string& release, const s
         return StaticValue::ofInt(version);
     if (name == "RELEASE")
         return StaticValue::ofInt(rel);
-    static const std::pair<int, int> constants[] = { { 9, -1 }, { 9, 1 }, { 9, 2 }, { 10, -1 }, { 10, 1 }, { 10, 2 },
-        { 11, -1 }, { 11, 1 }, { 11, 2 }, { 12, -1 }, { 12, 1 }, { 12, 2 }, { 18, -1 }, { 19, -1 }, { 20, -1 },
-        { 21, -1 }, { 23, -1 } };
+    static const std::pair<int, int> constants[]
+        = { { 9, -1 }, { 9, 1 }, { 9, 2 }, { 10, -1 }, { 10, 1 }, { 10, 2 }, { 11, -1 }, { 11, 1 }, { 11, 2 },
+              { 12, -1 }, { 12, 1 }, { 12, 2 }, { 18, -1 }, { 19, -1 }, { 20, -1 }, { 21, -1 }, { 23, -1 } };
     for (const auto& [v, r] : constants) {
         const std::string n = "VER_LE_" + std::to_string(v) + (r < 0 ? "" : "_" + std::to_string(r));
         if (n != name)

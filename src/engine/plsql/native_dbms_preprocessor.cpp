@@ -63,7 +63,8 @@ std::optional<Value> printStored(NativeCall& c)
     if (!u || (u->ownerId != s.userId && !s.sysdba && s.userId != catalog::kSysUser))
         fail(24234, "insufficient privileges or object does not exist");
     const std::string source = loadSource(s, u->id);
-    printText(s, preprocess(source, 0, ccEnvironment(s, u->owner, u->name, objectWord(u->type), storedCcflags(s, u->id))));
+    printText(
+        s, preprocess(source, 0, ccEnvironment(s, u->owner, u->name, objectWord(u->type), storedCcflags(s, u->id))));
     return std::nullopt;
 }
 

@@ -151,8 +151,7 @@ ExprPtr Parser::parseJsonFunction(std::unique_ptr<FunctionCallExpr> call, const 
         if (at(TokenKind::Star))
             fail(3001, cur().offset, "JSON_OBJECT(*)");
         while (!at(TokenKind::RParen) && !((atWord("NULL") || atWord("ABSENT")) && peek().isWord("ON"))
-            && !atWord("RETURNING")
-            && !atWord("STRICT") && !(atWord("WITH") && peek().isWord("UNIQUE"))) {
+            && !atWord("RETURNING") && !atWord("STRICT") && !(atWord("WITH") && peek().isWord("UNIQUE"))) {
             if (atWord("KEY") && !peek().isWord("VALUE") && !peek().is(TokenKind::Comma))
                 advance();
             call->args.push_back(parseExpr());
@@ -249,8 +248,8 @@ std::vector<JsonColumn> Parser::parseJsonColumns()
             out.push_back(std::move(c));
             continue;
         }
-        if (!atWord("PATH") && !atWord("EXISTS") && !atWord("FORMAT") && !at(TokenKind::Comma)
-            && !at(TokenKind::RParen) && !atWord("ERROR") && !atWord("NULL") && !atWord("DEFAULT"))
+        if (!atWord("PATH") && !atWord("EXISTS") && !atWord("FORMAT") && !at(TokenKind::Comma) && !at(TokenKind::RParen)
+            && !atWord("ERROR") && !atWord("NULL") && !atWord("DEFAULT"))
             c.type = parseDataType();
         if (parseFormatJson())
             c.kind = JsonColumn::Kind::Query;
