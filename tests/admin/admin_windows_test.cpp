@@ -31,7 +31,7 @@ class AdminWindows : public admintest::WindowTest { };
 
 TEST_F(AdminWindows, DisabledForeignKeyWithOrphansIsEnabledOnceTheyAreGone)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     auto* w = new TfmDisRef(*main, main.get());
     // The owner box holds the connected user; the demo's disabled key is listed with its columns and orphan query.
     EXPECT_EQ(w->edUser->text(), QStringLiteral("VOXA"));
@@ -101,7 +101,7 @@ TEST_F(AdminWindows, DisabledTriggerIsFoundAndEnabled)
 
 TEST_F(AdminWindows, ValidationOfAHealthyAndOfADamagedTable)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     QPointer<TfmValiStru> w = new TfmValiStru(*main, main.get());
     w->show();
     EXPECT_EQ(w->edUser->text(), QStringLiteral("VOXA"));
@@ -160,7 +160,7 @@ TEST_F(AdminWindows, ClosingDuringAnalyzeAllStopsTheRunFirst)
 
 TEST_F(AdminWindows, RepairFindsTheFirstBadRowAndCopiesTheRest)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     auto* w = new TfmRepairTable(*main, main.get());
     w->show();
     // Not SYS: the DBMS_REPAIR page's buttons are off.
@@ -182,9 +182,13 @@ TEST_F(AdminWindows, RepairFindsTheFirstBadRowAndCopiesTheRest)
     EXPECT_EQ(committed(QStringLiteral("select count(*) from voxa.repair_saved")), QStringList { "6" });
     w->btAddRecClick();
     EXPECT_EQ(committed(QStringLiteral("select id from voxa.repair_saved where id > 6")), QStringList { "10" });
+    // Rows 7 to 9 lie in the damaged block: row 10 is copied, the three others are counted as unreadable.
     ASSERT_GE(answers.texts.size(), 2);
-    EXPECT_TRUE(answers.texts.last().contains(QStringLiteral("1"))) << answers.all().toStdString();
-    EXPECT_TRUE(answers.texts.last().contains(QStringLiteral("3")));
+    const QStringList said = answers.texts.last().split(QLatin1Char('\n'));
+    ASSERT_GE(said.size(), 3) << answers.all().toStdString();
+    EXPECT_EQ(said.mid(0, 3),
+        QStringList({ w->nizCopyEnd, QStringLiteral("Rows copied: 1"), QStringLiteral("Rows that could not be read: 3") }))
+        << answers.all().toStdString();
     // The main session was never in the damaged table's way.
     EXPECT_FALSE(main->osOracle->inTransaction());
     // A table that is not there is said to be missing, and the methods stay hidden.
@@ -196,7 +200,7 @@ TEST_F(AdminWindows, RepairFindsTheFirstBadRowAndCopiesTheRest)
 
 TEST_F(AdminWindows, RepairPageAsSysListsTheDamagedBlockWithoutChangingIt)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     main->osOracle->logOff();
     main->osOracle->setUserName(QStringLiteral("SYS"));
     main->osOracle->setPassword(QStringLiteral("CHANGE_ON_INSTALL"));

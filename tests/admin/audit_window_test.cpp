@@ -19,7 +19,7 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-using jobwindows::DialogAutomat;
+using jobwindows::JobDialogs;
 
 class AuditWindow : public jobwindows::JobWindowTest {
 protected:
@@ -62,9 +62,9 @@ TEST_F(AuditWindow, SwitchesOnlyTheApplicationOwnersAuditTriggers)
     audit->CountAuditTriggers();
     EXPECT_EQ(audit->laEnabledTriggers->text(), QStringLiteral("6"));
 
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     audit->btDisableTrigg->click();
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('|').toStdString();
     EXPECT_EQ(audit->laEnabledTriggers->text(), QString());
     EXPECT_EQ(audit->laDisabledTriggers->text(), QStringLiteral("7"));
     EXPECT_EQ(value(QStringLiteral("select status from all_triggers where owner = 'BILDOR' and trigger_name = "
@@ -79,14 +79,14 @@ TEST_F(AuditWindow, SwitchesOnlyTheApplicationOwnersAuditTriggers)
 
 TEST_F(AuditWindow, AuditingParameterIsSavedOrSaidMissing)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     EXPECT_EQ(audit->cbAudit->currentText(), QStringLiteral("TRUE"));
     audit->cbAudit->setCurrentText(QStringLiteral("FALSE"));
     audit->btChangeAudit->click();
     EXPECT_EQ(value(QStringLiteral("select val1_107 from voxa.pr107par where attr_007 = 'Auditing' and stat_107 = "
                                    "'1'")),
         QStringLiteral("FALSE"));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.texts.isEmpty());
 
     run(QStringLiteral("update voxa.pr107par set stat_107 = '0' where attr_007 = 'Auditing'"));
     other->commit();
@@ -94,7 +94,7 @@ TEST_F(AuditWindow, AuditingParameterIsSavedOrSaidMissing)
     EXPECT_EQ(audit->cbAudit->currentText(), QString());
     audit->cbAudit->setCurrentText(QStringLiteral("TRUE"));
     audit->btChangeAudit->click();
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("Parametra Auditing ni v VOXA.PR107PAR: nič ni shranjeno."));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Parametra Auditing ni v VOXA.PR107PAR: nič ni shranjeno."));
     EXPECT_EQ(audit->cbAudit->currentText(), QStringLiteral("TRUE"));
 }
 

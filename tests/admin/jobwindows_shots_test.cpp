@@ -14,7 +14,7 @@
 
 namespace {
 
-using jobwindows::DialogAutomat;
+using jobwindows::JobDialogs;
 using jobwindows::waitFor;
 
 class JobWindowShots : public jobwindows::JobWindowTest, public ::testing::WithParamInterface<const char*> {
@@ -41,7 +41,7 @@ TEST_P(JobWindowShots, LockAndAuditWindows)
         main->changeDateFormat(*main->osOracle, QStringLiteral("DD.MM.YYYY HH24:MI:SS"));
         const QString tag = language + QLatin1Char('_')
             + (QLatin1String(release) == QLatin1String("19") ? QStringLiteral("ora19") : QStringLiteral("classic"));
-        DialogAutomat dialogs;
+        JobDialogs dialogs;
         (*shell::windowOpener(QStringLiteral("mmLock")))(*main);
         TfmLock* lock = QLatin1String(release) == QLatin1String("19") ? qobject_cast<TfmLock*>(main->FfmLockOra19)
                                                                       : admin::fmLock.data();

@@ -28,7 +28,7 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-using jobwindows::DialogAutomat;
+using jobwindows::JobDialogs;
 
 class LockPages : public jobwindows::JobWindowTest {
 protected:
@@ -85,12 +85,12 @@ TEST_F(LockPages, CurrentLocksAreFilteredByBoundValues)
 
     // A typed value is compared as a value, whatever it holds: one that is no connection number is the server's
     // conversion error, not a piece of the statement.
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     lock->edConn->setText(QStringLiteral("12) or (1=1"));
     lock->edTip->clear();
     lock->btRefresh->click();
-    EXPECT_TRUE(dialogs.messages.value(0).startsWith(QStringLiteral("ORA-01722")))
-        << dialogs.messages.value(0).toStdString();
+    EXPECT_TRUE(dialogs.texts.value(0).startsWith(QStringLiteral("ORA-01722")))
+        << dialogs.texts.value(0).toStdString();
     lock->edConn->setText(QStringLiteral("99"));
     lock->btRefresh->click();
     EXPECT_EQ(column(lock->quList, "CONN_SEM").size(), 0);
@@ -122,10 +122,10 @@ TEST_F(LockPages, EraseTakesTheConnectionOfTheChosenList)
     lock->quVexo_alm->first();
     const QString conn = lock->quVexo_alm->fieldValue(QStringLiteral("CONN")).toString();
     ASSERT_FALSE(conn.isEmpty());
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     dialogs.reply(shell::mrYes);
     lock->btCloseConn->click();
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("POTRDI BRISANJE POVEZAVE ") + conn + QStringLiteral(" !"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("POTRDI BRISANJE POVEZAVE ") + conn + QStringLiteral(" !"));
     EXPECT_EQ(mainValue(QStringLiteral("select count(*) from voxa.vexo_alm where pipename = 'ALARM%1'").arg(conn)),
         QStringLiteral("0"));
     EXPECT_EQ(mainValue(QStringLiteral("select count(*) from voxa.vexosemaphor where conn_sem = %1").arg(conn)),
@@ -138,7 +138,7 @@ TEST_F(LockPages, EraseTakesTheConnectionOfTheChosenList)
 
 TEST_F(LockPages, HistoryFiltersAndListings)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     lock->pcList->setCurrentWidget(lock->tabHist);
     // The history's kind and the counts' comparison are two choices: semaphores and ">=" at first.
     EXPECT_TRUE(lock->rbLSemaphor->isChecked());
@@ -146,13 +146,13 @@ TEST_F(LockPages, HistoryFiltersAndListings)
     EXPECT_EQ(lock->pcCB->currentWidget(), lock->tabS);
     lock->edLDate->clear();
     lock->btLRefresh->click();
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("Datum ne sme biti prazen!"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Datum ne sme biti prazen!"));
     // The listings refuse to work before the history was read.
     {
         TfmLock fresh;
         fresh.spPrint->click();
         fresh.btListOpen->click();
-        EXPECT_EQ(dialogs.messages.mid(1), QStringList(2, QStringLiteral("First, prepare data with Refresh button !")));
+        EXPECT_EQ(dialogs.texts.mid(1), QStringList(2, QStringLiteral("First, prepare data with Refresh button !")));
     }
 
     lock->edLDate->setText(day(3));
@@ -211,16 +211,16 @@ TEST_F(LockPages, PerMinuteCountsOfADay)
     EXPECT_EQ(results().last(), QStringLiteral("  SKUPAJ : ") + expected);
     EXPECT_NE(expected, QStringLiteral("0"));
 
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     lock->pcList->setCurrentWidget(lock->tabHist);
     lock->edNr->setText(QStringLiteral("many"));
     lock->btDetStat->click();
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("Wrong number !"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Wrong number !"));
 }
 
 TEST_F(LockPages, OldLogRowsAreDeletedAndCommitted)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     dialogs.reply(shell::mrYes);
     lock->pcList->setCurrentWidget(lock->tabHist);
     lock->edDateDelete->setText(day(1));
@@ -232,12 +232,12 @@ TEST_F(LockPages, OldLogRowsAreDeletedAndCommitted)
     dialogs.reply(shell::mrYes);
     lock->edDateDelete->setText(QStringLiteral("31.02.2024"));
     lock->btLogDelete->click();
-    EXPECT_EQ(dialogs.messages.value(2), QStringLiteral("Wrong DATE !"));
+    EXPECT_EQ(dialogs.texts.value(2), QStringLiteral("Wrong DATE !"));
 }
 
 TEST_F(LockPages, ParametersAreLoadedAndSaved)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     lock->pcList->setCurrentWidget(lock->tabParam);
     EXPECT_EQ(lock->edDurationTime->text(), QStringLiteral("30"));
     EXPECT_EQ(lock->cbLockEnabled->currentText(), QStringLiteral("TRUE"));
@@ -249,7 +249,7 @@ TEST_F(LockPages, ParametersAreLoadedAndSaved)
     // A duration below 10 minutes is refused when the edit is left.
     lock->edDurationTime->setText(QStringLiteral("9"));
     EXPECT_FALSE(lock->edDurationTimeExit());
-    EXPECT_TRUE(dialogs.messages.value(0).startsWith(QStringLiteral("Minimalni čas zaklepanja je 10 minut")));
+    EXPECT_TRUE(dialogs.texts.value(0).startsWith(QStringLiteral("Minimalni čas zaklepanja je 10 minut")));
     lock->edDurationTime->setText(QStringLiteral("45"));
     EXPECT_TRUE(lock->edDurationTimeExit());
 

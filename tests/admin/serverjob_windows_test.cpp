@@ -20,7 +20,7 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-using jobwindows::DialogAutomat;
+using jobwindows::JobDialogs;
 using jobwindows::waitFor;
 
 struct Variant {
@@ -81,7 +81,7 @@ protected:
     void exerciseServer(const char* entry, const QString& jobName, const QString& clientCall, const QString& serverName,
         const QString& startError)
     {
-        DialogAutomat dialogs;
+        JobDialogs dialogs;
         admin::ServerJobPanel* panel = openPanel(entry);
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->dbeJob->text().isEmpty());
@@ -113,7 +113,7 @@ protected:
         EXPECT_TRUE(value(clientCall).startsWith(QStringLiteral("OK")));
         dialogs.confirm(QStringLiteral("Novak Janez"));
         panel->btStart->click();
-        EXPECT_EQ(dialogs.messages.value(0), startError);
+        EXPECT_EQ(dialogs.texts.value(0), startError);
         EXPECT_EQ(logRows(jobName), QStringLiteral("START/Novak Janez/"));
         EXPECT_EQ(value(QStringLiteral("select count(*) from dba_jobs_running")) == QLatin1String("1")
                 || value(QStringLiteral("select count(*) from dba_scheduler_running_jobs")) == QLatin1String("1"),
@@ -137,12 +137,12 @@ protected:
         const int shown = dialogs.confirmationsShown;
         panel->btStopJob->click();
         EXPECT_EQ(dialogs.confirmationsShown, shown);
-        EXPECT_EQ(dialogs.messages.last(), QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !"));
+        EXPECT_EQ(dialogs.texts.last(), QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !"));
         main->connUser = QStringLiteral("VOXA");
 
         dialogs.confirm(QStringLiteral("Kralj Ana"), QStringLiteral("hangs"));
         panel->btStopJob->click();
-        EXPECT_EQ(dialogs.messages.last(), QStringLiteral("JOB IS STOPPED !"));
+        EXPECT_EQ(dialogs.texts.last(), QStringLiteral("JOB IS STOPPED !"));
         EXPECT_TRUE(waitForPanel(panel, false));
         EXPECT_FALSE(running());
         EXPECT_EQ(logRows(jobName),
@@ -199,14 +199,14 @@ TEST_P(ServerJobWindows, AuditServerStartsServesStopsAndIsKilled)
 // run without it.
 TEST_P(ServerJobWindows, StartNeedsTheOwnerOrADirectGrant)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     admin::ServerJobPanel* panel = openPanel("mmLock");
     ASSERT_NE(panel, nullptr);
     main->connUser = QStringLiteral("MNOVAK");
     panel->nizStartGrant = QStringLiteral("User MNOVAK need EXECUTE ANY PROCEDURE privilegee");
     panel->btStart->click();
     EXPECT_EQ(dialogs.confirmationsShown, 0);
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("User MNOVAK need EXECUTE ANY PROCEDURE privilegee"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("User MNOVAK need EXECUTE ANY PROCEDURE privilegee"));
     // A cancelled confirmation runs and logs nothing.
     main->connUser = QStringLiteral("AKRALJ");
     dialogs.confirm(QString(), QString(), false);

@@ -143,7 +143,7 @@ TEST_F(TableStructureWindow, FavouritesAreSavedAndReadBack)
 
 TEST_F(TableStructureWindow, DropAndEnableActionsActOnTheRowsOwner)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     list(QStringLiteral("ORDERS"));
     page(window->tabIndexes);
     const int row = int(column(window->sgIndex, 0).indexOf(QStringLiteral("ORDERS_DATE_I")));
@@ -196,7 +196,7 @@ TEST_F(TableStructureWindow, DataEditsAreCommittedOnTheMainSession)
 
 TEST_F(TableStructureWindow, ConstraintScriptPreparedRunAndUndoneFromItsFile)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     list(QStringLiteral("ORDERS"));
     page(window->tabEnableDisable);
     ASSERT_TRUE(window->btPrepare->isEnabled());

@@ -60,8 +60,10 @@ protected:
         window->edName->setText(QStringLiteral("%"));
         window->btCreateScript->click();
         ASSERT_TRUE(window->spSave->isEnabled());
-        transfertest::FileAnswer pick(path(name));
+        testsupport::ModalAnswers pick;
+        pick.file(path(name));
         window->spSave->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
         ASSERT_TRUE(QFile::exists(path(name)));
         EXPECT_FALSE(window->pcMain->isVisible());
     }
@@ -99,12 +101,16 @@ TEST_F(CompareWindow, DumpCompareAndSaveTheDifferences)
     window->spCompare->click();
     EXPECT_EQ(window->laKind->text(), QStringLiteral("COMPARE STRUCTURE"));
     {
-        transfertest::FileAnswer pick(path(QStringLiteral("ref.sfg")));
+        testsupport::ModalAnswers pick;
+        pick.file(path(QStringLiteral("ref.sfg")));
         window->btSource->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
     }
     {
-        transfertest::FileAnswer pick(path(QStringLiteral("cur.sfg")));
+        testsupport::ModalAnswers pick;
+        pick.file(path(QStringLiteral("cur.sfg")));
         window->btDest->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
     }
     EXPECT_EQ(window->edfSource->text(), QStringLiteral("ref.sfg"));
     EXPECT_EQ(window->edFileDest->text(), QStringLiteral("cur.sfg"));
@@ -123,8 +129,10 @@ TEST_F(CompareWindow, DumpCompareAndSaveTheDifferences)
     EXPECT_EQ(window->meError->toPlainText(), QStringLiteral("CODE VARCHAR2(10)  -->  CODE VARCHAR2(20)"));
     ASSERT_TRUE(window->btSaveDiff->isEnabled());
     {
-        transfertest::FileAnswer pick(path(QStringLiteral("diff.dfr")));
+        testsupport::ModalAnswers pick;
+        pick.file(path(QStringLiteral("diff.dfr")));
         window->btSaveDiff->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
     }
     QFile f(path(QStringLiteral("diff.dfr")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -145,10 +153,12 @@ TEST_F(CompareWindow, EqualDumpsSayEqual)
     dump(QStringLiteral("ref.sfg"));
     window->spCompare->click();
     for (QPushButton* b : { window->btSource, window->btDest }) {
-        transfertest::FileAnswer pick(path(QStringLiteral("ref.sfg")));
+        testsupport::ModalAnswers pick;
+        pick.file(path(QStringLiteral("ref.sfg")));
         b->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
     }
-    transfertest::DialogAnswer ok(shell::mrOk);
+    testsupport::ModalAnswers ok(shell::mrOk);
     window->btCompare->click();
     EXPECT_EQ(ok.texts, QStringList { QStringLiteral("SHEMAS ARE EQUAL") });
     EXPECT_FALSE(window->btSaveDiff->isEnabled());

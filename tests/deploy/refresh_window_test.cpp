@@ -183,7 +183,7 @@ TEST_F(RefreshWindow, RefreshThroughTheLinkAndRollback)
 
 TEST_F(RefreshWindow, ChecksBeforeBuilding)
 {
-    transfertest::DialogAnswer ok(shell::mrOk);
+    testsupport::ModalAnswers ok(shell::mrOk);
     // The same table typed in another case is the same table.
     chooseTables({}, QStringLiteral("VOXA"), QStringLiteral("ITEMS"), QStringLiteral("voxa"), QStringLiteral("items"), 2);
     window->btRefresh->click();
@@ -309,8 +309,10 @@ protected:
 TEST_F(RefreshFiles, TwoTablesEachCommittedEachFromTheDefaults)
 {
     const QString file = writeFile(QStringLiteral("TWO.RFS"), QString::fromLatin1(kTwoTables));
-    transfertest::FileAnswer pick(file);
+    testsupport::ModalAnswers pick;
+    pick.file(file);
     window->btRunSkript->click();
+    EXPECT_EQ(pick.fileDialogs, 1);
     EXPECT_EQ(window->meScriptErr->toPlainText(), QString()) << window->meErr->toPlainText().toStdString();
     EXPECT_EQ(main->currentRefreshDir, tmp.path() + QLatin1Char('/'));
     auto other = logOn("VOXA");

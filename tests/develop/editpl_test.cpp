@@ -27,7 +27,7 @@
 
 #include <gtest/gtest.h>
 
-using plsqltest::Answers;
+using testsupport::ModalAnswers;
 using testsupport::waitFor;
 
 namespace {
@@ -117,7 +117,8 @@ TEST_F(EditPLWindow, CompileListsTheErrorsAndTakesTheCursorToEach)
     TfmEditPL* ed = openEditPL(*main);
     {
         // No recent file yet: Load opens the file dialog.
-        Answers pick(shell::mrOk, file);
+        ModalAnswers pick(shell::mrOk);
+        pick.file(file);
         ed->spLoad->click();
         EXPECT_EQ(pick.fileDialogs, 1);
     }
@@ -179,7 +180,7 @@ TEST_F(EditPLWindow, ARefusedBlockSaysWhyAndTheRunGoesOn)
     TfmEditPL* ed = openEditPL(*main);
     ed->meEdit->setText(QStringLiteral("create table voxa.orders (a number);\r\n/\r\n"
                                        "create or replace procedure voxa.p_after is begin null; end;\r\n/\r\n"));
-    Answers ok(shell::mrOk);
+    ModalAnswers ok(shell::mrOk);
     compile(ed);
     ASSERT_EQ(ok.texts.size(), 1);
     EXPECT_TRUE(ok.texts.first().contains(QStringLiteral("ORA-00955"))) << ok.texts.first().toStdString();
@@ -196,7 +197,7 @@ TEST_F(EditPLWindow, OtherWindowsWorkOnTheMainSessionIsAskedAbout)
     TfmEditPL* ed = openEditPL(*main);
     ed->meEdit->setText(QStringLiteral("create or replace procedure voxa.p_asked is begin null; end;"));
     {
-        Answers no(shell::mrNo);
+        ModalAnswers no(shell::mrNo);
         ed->spCompile->click();
         ASSERT_TRUE(waitFor([&] { return !no.texts.isEmpty(); }));
         EXPECT_TRUE(no.texts.first().contains(QStringLiteral("WorkSheet_9: changes")));
@@ -204,7 +205,7 @@ TEST_F(EditPLWindow, OtherWindowsWorkOnTheMainSessionIsAskedAbout)
     EXPECT_TRUE(ed->edStatus->text().isEmpty());
     EXPECT_TRUE(column(QStringLiteral("select status from user_objects where object_name = 'P_ASKED'")).isEmpty());
     {
-        Answers yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         compile(ed);
     }
     EXPECT_EQ(ed->edStatus->text(), QStringLiteral("OK"));
@@ -266,13 +267,13 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     TfmEditPL* ed = openEditPL(*main);
     ed->meEdit->setText(QStringLiteral("edited"));
     {
-        Answers cancel(shell::mrCancel);
+        ModalAnswers cancel(shell::mrCancel);
         ed->spNew->click();
     }
     EXPECT_EQ(ed->meEdit->text(), QStringLiteral("edited"));
     {
         // Yes without a file asks for one; a cancelled Save As keeps the edits.
-        Answers yesButNoFile(shell::mrYes);
+        ModalAnswers yesButNoFile(shell::mrYes);
         ed->spNew->click();
         EXPECT_EQ(yesButNoFile.fileDialogs, 1);
     }
@@ -280,7 +281,8 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     EXPECT_TRUE(ed->CurrentFile.isEmpty());
     const QString saved = path(QStringLiteral("saved.sql"));
     {
-        Answers yes(shell::mrYes, saved);
+        ModalAnswers yes(shell::mrYes);
+        yes.file(saved);
         ed->spNew->click();
     }
     EXPECT_TRUE(ed->meEdit->text().isEmpty());
@@ -291,7 +293,7 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     // Save without a file says so; a file that is gone leaves the editor and the current file as they were.
     ed->meEdit->setText(QStringLiteral("again"));
     {
-        Answers ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         ed->spSave->click();
         ASSERT_EQ(ok.texts.size(), 1);
         EXPECT_TRUE(ok.texts.first().contains(QStringLiteral("NO ACTIVE FILE!")));
@@ -304,7 +306,7 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     // Closing with changes and Cancel keeps the window.
     QPointer<TfmEditPL> still(ed);
     {
-        Answers cancel(shell::mrCancel);
+        ModalAnswers cancel(shell::mrCancel);
         ed->close();
         QCoreApplication::processEvents();
     }
@@ -320,7 +322,8 @@ TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
     const QString dir = path(QStringLiteral("sql")) + QLatin1Char('/');
     TfmEditPL* first = openEditPL(*main);
     {
-        Answers pick(shell::mrOk, a);
+        ModalAnswers pick(shell::mrOk);
+        pick.file(a);
         first->spLoadClick();
     }
     EXPECT_TRUE(iniKey(1).startsWith(QStringLiteral("a.sql/") + dir + QLatin1Char('/')));
@@ -332,7 +335,8 @@ TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
     ASSERT_TRUE(second->lbHistFile->isVisible());
     EXPECT_EQ(listLines(second), QStringList({ QStringLiteral("A         ") + dir }));
     {
-        Answers pick(shell::mrOk, b);
+        ModalAnswers pick(shell::mrOk);
+        pick.file(b);
         second->spLoadClick();
         EXPECT_EQ(pick.fileDialogs, 1);
     }
@@ -366,7 +370,7 @@ TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
     // The last one: the file dialog follows.
     third->lbHistFile->setCurrentRow(0);
     {
-        Answers none(shell::mrCancel);
+        ModalAnswers none(shell::mrCancel);
         third->miHistFileDelete->trigger();
         EXPECT_EQ(none.fileDialogs, 1);
     }

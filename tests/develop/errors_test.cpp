@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-using plsqltest::Answers;
+using testsupport::ModalAnswers;
 using testsupport::waitFor;
 
 namespace {
@@ -211,14 +211,14 @@ TEST_F(ErrorsWindow, DropAsksAndTheListFollows)
     EXPECT_EQ(names(w), QStringList({ "Drop Me" }));
     select(w, QStringLiteral("Drop Me"));
     {
-        Answers no(shell::mrNo);
+        ModalAnswers no(shell::mrNo);
         w->btDropObject->click();
         ASSERT_EQ(no.texts.size(), 1);
         EXPECT_TRUE(no.texts.first().contains(QStringLiteral("VOXA.Drop Me PROCEDURE")));
     }
     EXPECT_EQ(status(QStringLiteral("Drop Me")), QStringLiteral("VALID"));
     {
-        Answers yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         w->btDropObject->click();
         ASSERT_EQ(yes.texts.size(), 2);
         EXPECT_EQ(yes.texts.last(), QStringLiteral("VOXA.Drop Me PROCEDURE  DROPED"));
@@ -237,7 +237,7 @@ TEST_F(ErrorsWindow, DdlOnTheMainSessionAsksAboutOtherWindowsWork)
     const int before = int(names(w).size());
     run(QStringLiteral("create table voxa.arch_t (a number)"));
     {
-        Answers no(shell::mrNo);
+        ModalAnswers no(shell::mrNo);
         w->tbCompileAll->click();
         ASSERT_EQ(no.texts.size(), 1);
         EXPECT_TRUE(no.texts.first().contains(QStringLiteral("fmOther: edits")));
