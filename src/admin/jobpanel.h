@@ -67,6 +67,7 @@ public:
     QTimer* tiRefreshJobs = nullptr;
     bool FbRefreshingJobs = false;
     JobRow job; // the row shown
+    ServerRegistration registration; // the server's registration as last read
 
     // The window's KillJob (actor, reason); after a confirmed Stop job.
     std::function<void(const QString&, const QString&)> killJob;
@@ -97,6 +98,14 @@ public:
 
 private:
     void log(const QString& action, const QString& actor, const QString& reason);
+    // Start, Stop and Stop job follow the server's state: Start while no server runs, Stop while one does, Stop job
+    // while a job is listed.
+    void updateButtons();
+    void showFailure();
+    bool slovenian() const { return language == QLatin1String("SLO"); }
+    // Why a start was refused, in the window's language.
+    QString refusal(const StartOutcome& o) const;
+    QString jobName() const;
 
     const ServerJobKind& kind_;
     bool scheduler_;

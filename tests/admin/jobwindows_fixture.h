@@ -69,14 +69,25 @@ private:
 
 class JobWindowTest : public testsupport::TempDirTest {
 protected:
-    // The server's release: "12.1" gives the classic windows, "19" the scheduler-job variants.
-    void start(const std::string& release, const QString& language = QStringLiteral("ANG"))
+    // The server's release: "12.1" gives the classic windows, "19" the scheduler-job variants. Without the other
+    // session the main session is the only one, as when the program has just started.
+    void start(const std::string& release, const QString& language = QStringLiteral("ANG"), bool otherSession = true)
     {
         const std::string demo = path(QStringLiteral("DEMO")).toStdString();
         engine::kit::demoTemplate(demo);
         engine::Database::open(demo)->setServerVersion(release);
         db::setEmbeddedDataDirectory(tmp.path());
         QDir().mkpath(path(QStringLiteral("bin")));
+        admin::registerJobWindows();
+        startProgram(language);
+        if (otherSession) {
+            other = std::make_unique<db::Session>();
+            logOn(*other);
+        }
+    }
+    // The main window as the program makes it at its start, logged on as VOXA.
+    void startProgram(const QString& language = QStringLiteral("ANG"))
+    {
         TfmMain::Environment env;
         env.executableDir = path(QStringLiteral("bin")) + QLatin1Char('/');
         env.workingDir = tmp.path();
@@ -88,9 +99,13 @@ protected:
         main->connServer = QStringLiteral("DEMO");
         main->ORACLEVersion = main->osOracle->serverMajorVersion();
         main->changeDateFormat(*main->osOracle, main->currentDateFormat);
-        admin::registerJobWindows();
-        other = std::make_unique<db::Session>();
-        logOn(*other);
+    }
+    // Ends the program: its windows and sessions go, and with the last session the database closes, ending the
+    // server jobs' runs as the end of the process would.
+    void endProgram()
+    {
+        other.reset();
+        main.reset();
     }
     void TearDown() override
     {
