@@ -150,7 +150,8 @@ TfmLock::TfmLock(QWidget* parent, bool schedulerJobs)
 
     // Edits of the locking modes not yet saved, and locks erased without a server (their rows are deleted in the
     // main session's transaction), are this window's pending work there.
-    shell::registerPendingWork(this, [this](const db::Session& s) -> QString {
+    shell::PendingWork work;
+    work.report = [this](const db::Session& s) -> QString {
         if (!fmMain || &s != fmMain->osOracle)
             return {};
         const bool slo = language == QLatin1String("SLO");
@@ -161,7 +162,12 @@ TfmLock::TfmLock(QWidget* parent, bool schedulerJobs)
             return slo ? QStringLiteral("LOCK: brisanje semaforjev ni potrjeno")
                        : QStringLiteral("LOCK: erased locks not committed");
         return {};
-    });
+    };
+    // Ended with every window's work (Exit, Disconnect, a new logon): the edited modes are written before the
+    // commit, or dropped.
+    work.end
+        = [this](db::Session& s, bool commit) { return !fmMain || &s != fmMain->osOracle || endLockingModes(commit); };
+    shell::registerPendingWork(this, std::move(work));
 }
 
 TfmLock::~TfmLock()

@@ -143,6 +143,9 @@ private:
     void setSemaphoreMode(bool semaphores);
     bool historyPrepared() const;
     void saveLockingModes();
+    // Writes the edited locking modes without a commit (save) or drops them; false, said to the user, when they
+    // could not be written.
+    bool endLockingModes(bool save);
     db::DataSet* listDataSet() const;
 
     bool erasedPending = false; // an erase without a running server left deletes uncommitted

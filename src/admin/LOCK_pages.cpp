@@ -415,6 +415,34 @@ void TfmLock::saveLockingModes()
     FLockingModeParams.clear();
 }
 
+bool TfmLock::endLockingModes(bool save)
+{
+    if (!quLocking
+        || (!quLocking->updatesPending() && FLockingModeParams.isEmpty()
+            && quLocking->state() != db::DataSet::State::Edit))
+        return true;
+    if (!save) {
+        quLocking->cancel();
+        quLocking->cancelUpdates();
+        FLockingModeParams.clear();
+        return true;
+    }
+    try {
+        if (!shell::TdmUsers::CanSaveParam(mainSession())) {
+            notice(QStringLiteral("Za shranjevanje parametrov je potrebna prijava."), language);
+            return false;
+        }
+        if (quLocking->state() == db::DataSet::State::Edit)
+            quLocking->post();
+        saveLockingModes();
+    } catch (const db::OracleError& e) {
+        notice(e.message(), language, true);
+        return false;
+    }
+    quLocking->cancelUpdates();
+    return true;
+}
+
 void TfmLock::btSaveParamClick()
 {
     if (!FdmUsers)

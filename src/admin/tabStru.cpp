@@ -43,12 +43,20 @@ TfmTableStru::TfmTableStru(TfmMain& mainWindow, QWidget* parent)
     resize(1080, 700);
     buildLayout();
     FormCreate();
-    // The data page's edits are the window's pending work on the main session.
-    shell::registerPendingWork(this, [this](const db::Session& session) {
+    // The data page's edits are the window's pending work on the main session: when the main session is ended for
+    // all windows (Exit, Disconnect, a new logon) they are applied before the commit, or dropped.
+    shell::PendingWork work;
+    work.report = [this](const db::Session& session) {
         if (&session != main.osOracle || !hasPendingData())
             return QString();
         return windowTitle() + textOf(": changes not yet committed", ": nepotrjene spremembe");
-    });
+    };
+    work.end = [this](db::Session& session, bool commit) {
+        if (&session != main.osOracle || !hasPendingData())
+            return true;
+        return endDataEdits(commit);
+    };
+    shell::registerPendingWork(this, std::move(work));
 }
 
 TfmTableStru::~TfmTableStru()

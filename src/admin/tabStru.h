@@ -90,6 +90,9 @@ public:
     void btCommitClick();
     void btRollbackClick();
     bool hasPendingData() const;
+    // Applies the data page's edits to the main session without a commit (apply) or drops them; false, said to the
+    // user, when applying failed.
+    bool endDataEdits(bool apply);
     void cbDropClick();
     void btPrepareClick();
     void btDisableClick();

@@ -281,6 +281,27 @@ void TfmTableStru::btCommitClick()
     updateDataButtons();
 }
 
+bool TfmTableStru::endDataEdits(bool apply)
+{
+    if (!apply) {
+        quData->cancel();
+        quData->cancelUpdates();
+        updateDataButtons();
+        return true;
+    }
+    try {
+        if (quData->state() == db::DataSet::State::Edit || quData->state() == db::DataSet::State::Insert)
+            quData->post();
+        main.osOracle->applyUpdates({ quData }, false);
+    } catch (const db::OracleError& e) {
+        showError(e.message());
+        updateDataButtons();
+        return false;
+    }
+    updateDataButtons();
+    return true;
+}
+
 void TfmTableStru::btRollbackClick()
 {
     if (!main.confirmMainSessionEnd(this, btRollback->text()))

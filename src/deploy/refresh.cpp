@@ -7,6 +7,7 @@
 #include "deploy/refreshrun.h"
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
+#include "shell/pendingwork.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,10 +26,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -115,10 +116,63 @@ TfmRefresh::TfmRefresh(TfmMain* main, QWidget* parent)
     quDyn->setObjectName(QStringLiteral("quDyn"));
     buildLayout();
     FormCreate();
+    // A refresh not yet committed is the window's work on its own session: the end of the program asks about it
+    // with the other windows' work, as the window's own Exit does.
+    shell::PendingWork work;
+    work.report = [this](const db::Session& s) { return &s == osOracleThread ? pendingRefresh() : QString(); };
+    work.end = [this](db::Session& s, bool commit) { return &s != osOracleThread || endRefresh(commit); };
+    work.ownSessions = [this] { return std::vector<db::Session*> { osOracleThread }; };
+    shell::registerPendingWork(this, std::move(work));
+}
+
+QString TfmRefresh::pendingRefresh() const
+{
+    const bool slo = slovenian();
+    if (running())
+        return windowTitle()
+            + (slo ? QStringLiteral(": osveževanje še teče") : QStringLiteral(": a refresh is running"));
+    if (!osOracleThread->connected() || !osOracleThread->inTransaction())
+        return QString();
+    return windowTitle()
+        + (slo ? QStringLiteral(": osveževanje ni potrjeno (spremenjenih %1, dodanih %2, brisanih %3)")
+               : QStringLiteral(": refresh not committed (%1 updated, %2 inserted, %3 deleted)"))
+              .arg(laUpdated->text().isEmpty() ? QStringLiteral("0") : laUpdated->text(),
+                  laInserted->text().isEmpty() ? QStringLiteral("0") : laInserted->text(),
+                  laDeleted->text().isEmpty() ? QStringLiteral("0") : laDeleted->text());
+}
+
+bool TfmRefresh::endRefresh(bool commit)
+{
+    if (running()) {
+        // A block still at work is stopped first: its own changes are undone with it.
+        btStopClick();
+        if (thread)
+            thread->wait();
+    }
+    if (!osOracleThread->connected() || !osOracleThread->inTransaction())
+        return true;
+    try {
+        if (commit)
+            osOracleThread->commit();
+        else
+            osOracleThread->rollback();
+    } catch (const db::OracleError& e) {
+        message(e.message());
+        updateTransactionButtons();
+        return !commit;
+    }
+    updateTransactionButtons();
+    return true;
+}
+
+bool TfmRefresh::slovenian() const
+{
+    return fm && fm->currLanguage == QLatin1String("SLO");
 }
 
 TfmRefresh::~TfmRefresh()
 {
+    shell::unregisterPendingWork(this);
     // The program may end while a block runs: stop it and wait, so the thread never outlives its session.
     if (thread) {
         osOracleThread->breakExecution();
@@ -665,11 +719,24 @@ void TfmRefresh::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // What was not committed goes with the window, undone on purpose rather than left to the logoff.
-    if (osOracleThread->connected() && osOracleThread->inTransaction()) {
-        try {
-            osOracleThread->rollback();
-        } catch (const db::OracleError&) {
+    // A refresh not yet committed is the user's to keep or undo: the window asks (an unattended run has already
+    // ended its work as its file said).
+    const QString pending = pendingRefresh();
+    if (!pending.isEmpty()) {
+        const bool slo = slovenian();
+        const int answer = unattended
+            ? shell::mrNo
+            : shell::LocalMessageDlg(
+                (slo ? QStringLiteral(
+                     "%1\n\nGa potrdim, preden se okno zapre? Da potrdi, Ne prekliče, Prekliči pusti okno odprto.")
+                     : QStringLiteral("%1\n\nCommit it before the window closes? Yes commits, No rolls it back, Cancel "
+                                      "keeps the window open."))
+                    .arg(pending),
+                shell::MsgDlgType::mtConfirmation, shell::MsgDlgBtn::mbYesNoCancel, 0,
+                fm ? fm->currLanguage : QString());
+        if ((answer != shell::mrYes && answer != shell::mrNo) || !endRefresh(answer == shell::mrYes)) {
+            event->ignore();
+            return;
         }
     }
     event->accept();

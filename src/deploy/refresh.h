@@ -74,6 +74,12 @@ public:
     void cbSequenceClick();
     void loadColumns();
     void updateTransactionButtons();
+    // The window's refresh not yet committed, in one line for the question before it closes or the program ends;
+    // empty when there is none.
+    QString pendingRefresh() const;
+    // Commits or rolls back the window's open refresh (a block still at work is stopped first); false when the
+    // commit failed (said to the user).
+    bool endRefresh(bool commit);
     // The column of grid row `row` dropped on the key list (name, a blank and its data type) or on the sequence
     // column field.
     void lbUniqueDragDrop(int row);
@@ -140,6 +146,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool slovenian() const;
     void buildLayout();
     void FormCreate();
     void message(const QString& text);

@@ -81,17 +81,33 @@ TfmEditPL::TfmEditPL(TfmMain* main, QWidget* parent)
     buildToolsPanel();
     FormCreate();
     buildMacros();
-    // A stored template waits in the main session's transaction until someone ends it.
-    shell::registerPendingWork(this, [this](const db::Session& session) {
+    // A stored template waits in the main session's transaction until someone ends it; a text not yet saved is lost
+    // when the program ends, so the end of the program asks about it with the rest.
+    shell::PendingWork work;
+    work.report = [this](const db::Session& session) {
         if (!templatePending || osOracle != &session)
             return QString();
         if (!session.inTransaction()) {
             templatePending = false;
             return QString();
         }
-        const bool slo = mainWindow && mainWindow->currLanguage == QLatin1String("SLO");
-        return windowTitle() + (slo ? QStringLiteral(": neshranjena predloga") : QStringLiteral(": template not committed"));
-    });
+        return windowTitle()
+            + (slovenian() ? QStringLiteral(": neshranjena predloga") : QStringLiteral(": template not committed"));
+    };
+    work.unsaved = [this] {
+        if (unchanged())
+            return QString();
+        const QString name = CurrentFile.isEmpty() ? windowTitle() : CurrentFile;
+        return name + (slovenian() ? QStringLiteral(": besedilo ni shranjeno") : QStringLiteral(": text not saved"));
+    };
+    work.keepUnsaved = [this](bool save) {
+        if (!save) {
+            dropChanges();
+            return true;
+        }
+        return CurrentFile.isEmpty() ? spSaveAsClick() : saveTo(CurrentFile);
+    };
+    shell::registerPendingWork(this, std::move(work));
 }
 
 TfmEditPL::~TfmEditPL() = default;
@@ -296,6 +312,7 @@ void TfmEditPL::FormCreate()
     meCompare->clear();
     CurrentFile.clear();
     currCont.clear();
+    droppedCont.clear();
     SirinaAll = designedWidth;
     SirinaLeft = 480;
     resize(designedWidth, height);
@@ -334,9 +351,8 @@ void TfmEditPL::setTexts()
                       : QStringLiteral("NO ACTIVE FILE!  USE \"SAVE AS\" OPTION");
     nizLine = slo ? QStringLiteral("Vrsta:") : QStringLiteral("Line:");
     nizFile = slo ? QStringLiteral("Datoteka:") : QStringLiteral("File Name:");
-    neObstaja = slo ? QStringLiteral("Datoteka ne obstaja") : QStringLiteral("File does not exists");
-    // The question is English in both languages, as the tool has always asked it.
-    nizSaveChanges = QStringLiteral("Save Changes");
+    neObstaja = slo ? QStringLiteral("Datoteka ne obstaja") : QStringLiteral("File does not exist");
+    nizSaveChanges = slo ? QStringLiteral("Shranim spremembe?") : QStringLiteral("Save Changes");
     nizTemplateGone = slo ? QStringLiteral("Predloge ni več v tabeli; shrani jo kot novo.")
                           : QStringLiteral("The template is no longer in the table; save it as a new one.");
     nizNotAvailable = slo ? QStringLiteral("To okno še ni na voljo.") : QStringLiteral("This window is not available yet.");
@@ -362,7 +378,7 @@ void TfmEditPL::setTexts()
         return;
     spUtilStructure->setToolTip(slo ? QStringLiteral("Tabele(strukture)") : QStringLiteral("Tables (structure)"));
     spUtilTemplate->setToolTip(slo ? QStringLiteral("Predefinirani teksti") : QStringLiteral("Template"));
-    spUtilFile->setToolTip(slo ? QStringLiteral("Odpri datototeko") : QStringLiteral("Open File"));
+    spUtilFile->setToolTip(slo ? QStringLiteral("Odpri datoteko") : QStringLiteral("Open File"));
     spUtilBack->setToolTip(slo ? QStringLiteral("Zapri orodja") : QStringLiteral("Close tools"));
     spInsert->setToolTip(slo ? QStringLiteral("Preberi") : QStringLiteral("Import"));
     laUser->setText(slo ? QStringLiteral("Upor.:") : QStringLiteral("User:"));
@@ -377,7 +393,7 @@ void TfmEditPL::setTexts()
     btCancel->setText(slo ? QStringLiteral("p&Rekini") : QStringLiteral("Cancel"));
     btSaveTemplate->setText(slo ? QStringLiteral("&Shrani") : QStringLiteral("&Save"));
     btFindTpl->setToolTip(slo ? QStringLiteral("Poišči predlogo") : QStringLiteral("Find template"));
-    SpeedButton1->setToolTip(slo ? QStringLiteral("Odpri datototeko") : QStringLiteral("Open File"));
+    SpeedButton1->setToolTip(slo ? QStringLiteral("Odpri datoteko") : QStringLiteral("Open File"));
     // The two table windows come from another module; until it is there the buttons say so and stay off.
     for (QPushButton* b : { btConstraints, btRef }) {
         b->setEnabled(bool(tableWindows));

@@ -553,6 +553,7 @@ bool TfmEditPL::naloziFile(const QString& imeF)
     CurrentFile = imeF;
     applyEditorFont(meEdit);
     currCont = meEdit->textLines();
+    droppedCont.clear();
     stNapak = 0;
     showErrorPanel(false);
     edStatus->clear();
@@ -580,7 +581,18 @@ void TfmEditPL::enterRecent(const QString& path)
 
 bool TfmEditPL::unchanged() const
 {
-    return meEdit->textLines() == currCont;
+    const QStringList lines = meEdit->textLines();
+    return lines == currCont || (!droppedCont.isEmpty() && lines == droppedCont);
+}
+
+void TfmEditPL::dropChanges()
+{
+    droppedCont = meEdit->textLines();
+}
+
+bool TfmEditPL::slovenian() const
+{
+    return mainWindow && mainWindow->currLanguage == QLatin1String("SLO");
 }
 
 bool TfmEditPL::unsavedChangesTest()
@@ -589,8 +601,10 @@ bool TfmEditPL::unsavedChangesTest()
         return true;
     const int answer = shell::LocalMessageDlg(nizSaveChanges, shell::MsgDlgType::mtConfirmation,
         shell::MsgDlgBtn::mbYesNoCancel, 0, mainWindow ? mainWindow->currLanguage : QString());
-    if (answer == shell::mrNo)
+    if (answer == shell::mrNo) {
+        dropChanges();
         return true;
+    }
     if (answer != shell::mrYes)
         return false;
     return CurrentFile.isEmpty() ? spSaveAsClick() : saveTo(CurrentFile);
@@ -603,6 +617,7 @@ bool TfmEditPL::saveTo(const QString& path)
         return false;
     }
     currCont = meEdit->textLines();
+    droppedCont.clear();
     return true;
 }
 
@@ -694,6 +709,7 @@ void TfmEditPL::spNewClick()
     meEdit->clear();
     meEdit->setEncoding(shell::TextEncoding::Utf8);
     currCont.clear();
+    droppedCont.clear();
     setWindowTitle(QString());
     updateEditorStatus();
 }

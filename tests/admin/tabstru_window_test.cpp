@@ -194,6 +194,41 @@ TEST_F(TableStructureWindow, DataEditsAreCommittedOnTheMainSession)
         QStringList { "Edited in the data page" });
 }
 
+// Edits of the data page not yet applied are not lost when the program ends: the end's question lists them, and Yes
+// writes them before the main session commits (No drops them).
+TEST_F(TableStructureWindow, DataEditsAreKeptWhenTheProgramEnds)
+{
+    main->show();
+    list(QStringLiteral("CUSTOMERS"));
+    page(window->tabData);
+    ASSERT_TRUE(window->quData->active());
+    window->quData->first();
+    const QString id = window->quData->fieldValue(QStringLiteral("CUSTOMER_ID")).toString();
+    const QString name = QStringLiteral("select name from voxa.customers where customer_id = ") + id;
+    const QStringList before = committed(name);
+    window->quData->edit();
+    window->quData->setFieldValue(QStringLiteral("NAME"), QStringLiteral("Kept at the end"));
+    window->quData->post();
+    {
+        testsupport::ModalAnswers cancel(shell::mrCancel);
+        main->close();
+        ASSERT_EQ(cancel.texts.size(), 1);
+        EXPECT_TRUE(
+            cancel.texts.first().contains(window->windowTitle() + QStringLiteral(": changes not yet committed")))
+            << cancel.all().toStdString();
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(window->hasPendingData());
+    EXPECT_EQ(committed(name), before);
+    {
+        testsupport::ModalAnswers yes(shell::mrYes);
+        main->close();
+    }
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(window->hasPendingData());
+    EXPECT_EQ(committed(name), QStringList { "Kept at the end" });
+}
+
 TEST_F(TableStructureWindow, ConstraintScriptPreparedRunAndUndoneFromItsFile)
 {
     testsupport::ModalAnswers answers(shell::mrOk);

@@ -51,6 +51,7 @@ protected:
     void TearDown() override
     {
         if (window) {
+            testsupport::ModalAnswers no(shell::mrNo); // a refresh left open is rolled back
             window->close();
             ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 20000));
         }
@@ -144,6 +145,75 @@ TEST_F(RefreshWindow, RefreshFromAnotherSchemaWithProgressErrorsAndCommit)
     // The window's pipe is gone after the run.
     EXPECT_EQ(value(*other, "SELECT COUNT(*) FROM V$DB_PIPES WHERE NAME = '" + window->pipeName() + "'"),
         QStringLiteral("0"));
+}
+
+// An uncommitted refresh is never lost without a question: the window's own Exit asks (Cancel keeps the window and
+// the transaction, No rolls back and closes), and so does the program's end with the other windows' work.
+TEST_F(RefreshWindow, AnUncommittedRefreshIsAskedAboutOnExit)
+{
+    main->show();
+    chooseTables(
+        {}, QStringLiteral("VOXA"), QStringLiteral("ITEMS"), QStringLiteral("BILDOR"), QStringLiteral("ITEMS_COPY"), 2);
+    window->cbDelete->setChecked(true);
+    auto other = logOn("VOXA");
+    const QStringList before = items(QStringLiteral("BILDOR.ITEMS_COPY"), *other);
+    auto refresh = [&] {
+        window->btRefresh->click();
+        ASSERT_EQ(window->laStatus->text(), QStringLiteral("ENDED"));
+        ASSERT_TRUE(window->osOracleThread->inTransaction());
+    };
+    refresh();
+    const QString pending
+        = QStringLiteral("Refresh Tables: refresh not committed (%1 updated, %2 inserted, %3 deleted)")
+              .arg(window->laUpdated->text(), window->laInserted->text(), window->laDeleted->text());
+    {
+        testsupport::ModalAnswers cancel(shell::mrCancel);
+        window->Button1->click();
+        ASSERT_EQ(cancel.texts.size(), 1);
+        EXPECT_TRUE(
+            cancel.texts.first().startsWith(pending + QStringLiteral("\n\nCommit it before the window closes?")))
+            << cancel.all().toStdString();
+    }
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->btCommit->isEnabled());
+
+    // The program's end lists it with the rest; Cancel keeps the program and the refresh.
+    {
+        testsupport::ModalAnswers cancel(shell::mrCancel);
+        main->close();
+        ASSERT_EQ(cancel.texts.size(), 1);
+        EXPECT_TRUE(cancel.texts.first().contains(QStringLiteral("\n  ") + pending + QStringLiteral("\n")))
+            << cancel.all().toStdString();
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(window->osOracleThread->inTransaction());
+    EXPECT_EQ(items(QStringLiteral("BILDOR.ITEMS_COPY"), *other), before);
+
+    // No on the window's Exit: rolled back, the window closes.
+    {
+        testsupport::ModalAnswers no(shell::mrNo);
+        window->Button1->click();
+        EXPECT_EQ(no.texts.size(), 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+    EXPECT_EQ(items(QStringLiteral("BILDOR.ITEMS_COPY"), *other), before);
+
+    // Yes at the program's end commits the refresh of a new window before the program ends.
+    ASSERT_TRUE(main->openWindow(QStringLiteral("mmRefreshTables")));
+    window = topLevel<TfmRefresh>(QStringLiteral("fmRefresh"));
+    ASSERT_TRUE(window);
+    chooseTables(
+        {}, QStringLiteral("VOXA"), QStringLiteral("ITEMS"), QStringLiteral("BILDOR"), QStringLiteral("ITEMS_COPY"), 2);
+    window->cbDelete->setChecked(true);
+    refresh();
+    {
+        testsupport::ModalAnswers yes(shell::mrYes);
+        main->close();
+        EXPECT_EQ(yes.texts.size(), 1);
+    }
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(items(QStringLiteral("BILDOR.ITEMS_COPY"), *other), expectedItems());
 }
 
 TEST_F(RefreshWindow, RefreshThroughTheLinkAndRollback)

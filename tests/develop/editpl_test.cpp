@@ -298,7 +298,7 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
         ASSERT_EQ(ok.texts.size(), 1);
         EXPECT_TRUE(ok.texts.first().contains(QStringLiteral("NO ACTIVE FILE!")));
         EXPECT_FALSE(ed->naloziFile(path(QStringLiteral("nosuch.sql"))));
-        EXPECT_TRUE(ok.texts.last().contains(QStringLiteral("File does not exists")));
+        EXPECT_TRUE(ok.texts.last().contains(QStringLiteral("File does not exist:")));
     }
     EXPECT_EQ(ed->meEdit->text(), QStringLiteral("again"));
     EXPECT_TRUE(ed->CurrentFile.isEmpty());
@@ -313,6 +313,84 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     ASSERT_FALSE(still.isNull());
     EXPECT_TRUE(still->isVisible());
     ed->meEdit->clear(); // nothing left to ask about at the end
+}
+
+// No to "Save Changes" lets those changes go: the next Load (the recent list, then the file dialog) does not ask about
+// them again; a further change is asked about again.
+TEST_F(EditPLWindow, NoToSaveChangesIsNotAskedAgainOnTheNextLoad)
+{
+    const QString a = writeFile(QStringLiteral("a.sql"), "select 1 from dual\r\n");
+    TfmEditPL* ed = openEditPL(*main);
+    {
+        ModalAnswers pick(shell::mrOk);
+        pick.file(a);
+        ed->spLoadClick();
+        ASSERT_EQ(ed->CurrentFile, a);
+    }
+    ed->meEdit->setText(QStringLiteral("changed"));
+    {
+        ModalAnswers no(shell::mrNo);
+        ed->spLoadClick();
+        EXPECT_EQ(no.texts, QStringList { QStringLiteral("Save Changes") });
+        EXPECT_TRUE(ed->lbHistFile->isVisible());
+    }
+    {
+        ModalAnswers none(shell::mrNo);
+        ed->spLoadClick();
+        EXPECT_TRUE(none.texts.isEmpty()) << none.all().toStdString();
+        EXPECT_EQ(none.fileDialogs, 1);
+    }
+    EXPECT_EQ(ed->meEdit->text(), QStringLiteral("changed"));
+    ed->meEdit->setText(QStringLiteral("changed again"));
+    {
+        ModalAnswers cancel(shell::mrCancel);
+        ed->spNewClick();
+        EXPECT_EQ(cancel.texts.size(), 1);
+    }
+    EXPECT_EQ(ed->meEdit->text(), QStringLiteral("changed again"));
+    ed->meEdit->clear();
+}
+
+// The end of the program asks about the editors' texts not yet saved with the rest of the open work: Cancel keeps
+// the program and the texts, Yes saves each (the one without a file through Save As) before the program ends.
+TEST_F(EditPLWindow, TheProgramsEndAsksAboutTextsNotSaved)
+{
+    main->show();
+    const QString file = writeFile(QStringLiteral("kept.sql"), "select 1 from dual\r\n");
+    TfmEditPL* withFile = openEditPL(*main);
+    ASSERT_TRUE(withFile->naloziFile(file));
+    withFile->meEdit->setText(QStringLiteral("select 2 from dual\r\n"));
+    TfmEditPL* noFile = openEditPL(*main);
+    noFile->meEdit->setText(QStringLiteral("new text"));
+    {
+        ModalAnswers cancel(shell::mrCancel);
+        main->close();
+        ASSERT_EQ(cancel.texts.size(), 1);
+        const QString asked = cancel.texts.first();
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Work not yet committed or saved:\n"))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("\n  ") + file + QStringLiteral(": text not saved\n")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("\n  Edit PL/SQL  (VOXA@DEMO): text not saved\n")))
+            << asked.toStdString();
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(noFile->meEdit->text(), QStringLiteral("new text"));
+
+    const QString saveAs = path(QStringLiteral("new.sql"));
+    {
+        ModalAnswers yes(shell::mrYes);
+        yes.file(saveAs);
+        main->close();
+        EXPECT_EQ(yes.texts.size(), 1);
+        EXPECT_EQ(yes.fileDialogs, 1);
+    }
+    EXPECT_FALSE(main->isVisible());
+    auto contents = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(contents(file), QByteArray("select 2 from dual\r\n"));
+    EXPECT_EQ(contents(saveAs), QByteArray("new text\r\n"));
 }
 
 TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
@@ -512,6 +590,7 @@ TEST_F(EditPLWindow, SlovenianTexts)
     TfmEditPL* ed = openEditPL(*main);
     EXPECT_EQ(ed->windowTitle(), QStringLiteral("PL/SQL Urejevalnik  (VOXA@DEMO)"));
     EXPECT_EQ(ed->nizVTrans, QStringLiteral("Odprta transakcija. Prevajanje ni možno!"));
+    EXPECT_EQ(ed->nizSaveChanges, QStringLiteral("Shranim spremembe?"));
     EXPECT_EQ(ed->btCloseErrorScreen->text(), QStringLiteral("Zapri napake"));
     EXPECT_EQ(ed->spCompile->toolTip(), QStringLiteral("Prevedi"));
     EXPECT_EQ(ed->laStErr->text(), QStringLiteral("Napake"));

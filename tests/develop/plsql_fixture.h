@@ -75,6 +75,8 @@ protected:
                 return true;
             },
             5000);
+        // Closed windows are deleted now, not left for a later test to meet.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The first column of every row of a query on a session of its own (what others see) or on the main session.
