@@ -325,8 +325,8 @@ void TfmTableStru::setLanguageTexts()
     nizDisable = slo ? QStringLiteral("Izklopi reference") : QStringLiteral("Disable References");
     nizEnable = slo ? QStringLiteral("Vklopi reference") : QStringLiteral("Enable References");
     nizBack = slo ? QStringLiteral("Skripta je shranjena v datoteko ") : QStringLiteral("Script is saved into ");
-    nizSucc = slo ? QStringLiteral("USPEŠNO") : QStringLiteral("SUCCESFULL");
-    nizUnSucc = slo ? QStringLiteral("NEUSPEŠNO") : QStringLiteral("UNSUCCESFULL");
+    nizSucc = slo ? QStringLiteral("USPEŠNO") : QStringLiteral("SUCCESSFUL");
+    nizUnSucc = slo ? QStringLiteral("NEUSPEŠNO") : QStringLiteral("UNSUCCESSFUL");
     cbDrop->setText(slo ? QStringLiteral("Tip brisanja") : QStringLiteral("Drop option"));
     btPost->setText(slo ? QStringLiteral("Vpiši") : QStringLiteral("Post"));
     btCancelEdit->setText(slo ? QStringLiteral("Prekliči") : QStringLiteral("Cancel"));
@@ -417,11 +417,8 @@ void TfmTableStru::takeTable(const QString& owner, const QString& table)
     currOwner = owner;
     currTableName = table;
     showTableName();
-    if (key() != before) {
-        meBrisi->clear();
-        meNazaj->clear();
-        btDisable->setEnabled(false);
-    }
+    if (key() != before)
+        showScriptsOfTable();
     if (ctTabCol != key()) {
         ctTabCol = key();
         LoadColumnGrid(QStringLiteral("Column_id"));
@@ -448,8 +445,7 @@ void TfmTableStru::tableClicked()
     if (!quTables->active() || quTables->recordCount() == 0)
         return;
     tableRowChanged();
-    meBrisi->clear();
-    meNazaj->clear();
+    showScriptsOfTable();
     QCoreApplication::processEvents();
     setWindowTitle(admin::captionWithLogon(main, currTableName));
     pcTable->setCurrentWidget(tabData);

@@ -4,6 +4,7 @@
 #include "admin/constraintscript.h"
 #include "admin/tabStru.h"
 #include "db/dataset.h"
+#include "platform/configdir.h"
 #include "shell/themedgrid.h"
 #include "windows_fixture.h"
 
@@ -237,9 +238,12 @@ TEST_F(TableStructureWindow, ConstraintScriptPreparedRunAndUndoneFromItsFile)
     ASSERT_TRUE(window->btPrepare->isEnabled());
     window->btPrepare->click();
     EXPECT_TRUE(window->meBrisi->toPlainText().contains(QStringLiteral("disable constraint \"ITEMS_ORDERS_FK\"")));
-    const QString file = admin::undoFileName(tmp.path(), QStringLiteral("VOXA"), QStringLiteral("ORDERS"));
+    // The undo script goes to the scripts of the program's data directory, and the message says where.
+    const QString file
+        = admin::undoFileName(platform::userScriptDir(), QStringLiteral("VOXA"), QStringLiteral("ORDERS"));
     EXPECT_EQ(window->undoFile, file);
     ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(answers.texts.value(0), window->nizBack + QDir::toNativeSeparators(file) + QStringLiteral("!"));
     EXPECT_TRUE(window->btDisable->isEnabled());
     window->btDisable->click();
     EXPECT_EQ(committed(QStringLiteral("select status from all_constraints where constraint_name='ITEMS_ORDERS_FK'")),
@@ -254,6 +258,59 @@ TEST_F(TableStructureWindow, ConstraintScriptPreparedRunAndUndoneFromItsFile)
     EXPECT_EQ(committed(QStringLiteral("select status from all_constraints where constraint_name='ITEMS_ORDERS_FK'")),
         QStringList { "ENABLED" });
     EXPECT_TRUE(answers.all().contains(window->nizSucc)) << answers.all().toStdString();
+}
+
+// Enable runs the undo script of the table whose keys were disabled, and only while that table is current: another
+// table chosen after Disable leaves Enable off (its keys stay as they are, nothing is said to have succeeded), and
+// coming back shows the undo script again. A table without references writes no script; a run of no statement is
+// not a success.
+TEST_F(TableStructureWindow, EnableActsOnlyOnTheTableThatWasDisabled)
+{
+    testsupport::ModalAnswers answers(shell::mrOk);
+    auto fk = [&] {
+        return committed(QStringLiteral("select status from all_constraints where constraint_name='ITEMS_ORDERS_FK'"));
+    };
+    list(QStringLiteral("ORDERS"));
+    page(window->tabEnableDisable);
+    window->cbDrop->setChecked(true);
+    window->btPrepare->click();
+    ASSERT_TRUE(window->btDisable->isEnabled());
+    window->btDisable->click();
+    EXPECT_EQ(fk(), QStringList());
+    EXPECT_EQ(answers.texts.last(), window->nizDrop + QStringLiteral("  SUCCESSFUL"));
+
+    list(QStringLiteral("PR107PAR"));
+    EXPECT_EQ(window->currTableName, QStringLiteral("PR107PAR"));
+    EXPECT_FALSE(window->btEnable->isEnabled());
+    EXPECT_TRUE(window->meNazaj->toPlainText().isEmpty());
+    const qsizetype said = answers.texts.size();
+    window->btEnableClick();
+    EXPECT_EQ(answers.texts.size(), said);
+    EXPECT_EQ(fk(), QStringList());
+    // A table no key points at: nothing to disable, no file.
+    window->btPrepare->click();
+    EXPECT_FALSE(window->btDisable->isEnabled());
+    EXPECT_TRUE(answers.texts.last().startsWith(QStringLiteral("No foreign key that is on points at VOXA.PR107PAR")))
+        << answers.all().toStdString();
+    EXPECT_FALSE(QFile::exists(
+        admin::undoFileName(platform::userScriptDir(), QStringLiteral("VOXA"), QStringLiteral("PR107PAR"))));
+
+    list(QStringLiteral("ORDERS"));
+    ASSERT_TRUE(window->btEnable->isEnabled());
+    EXPECT_FALSE(window->btPrepare->isEnabled());
+    EXPECT_TRUE(window->meNazaj->toPlainText().contains(QStringLiteral("add constraint \"ITEMS_ORDERS_FK\"")));
+    // An emptied script runs nothing and says so; the keys can still be enabled.
+    const QString undo = window->meNazaj->toPlainText();
+    window->meNazaj->clear();
+    window->btEnable->click();
+    EXPECT_EQ(answers.texts.last(), window->nizCreate + QStringLiteral("  NO STATEMENT WAS RUN"));
+    EXPECT_TRUE(window->btEnable->isEnabled());
+    window->meNazaj->setPlainText(undo);
+    window->btEnable->click();
+    EXPECT_EQ(answers.texts.last(), window->nizCreate + QStringLiteral("  SUCCESSFUL"));
+    EXPECT_EQ(fk(), QStringList { "ENABLED" });
+    EXPECT_FALSE(window->btEnable->isEnabled());
+    EXPECT_TRUE(window->btPrepare->isEnabled());
 }
 
 TEST_F(TableStructureWindow, ThroughTheDatabaseLink)
