@@ -580,6 +580,18 @@ bool TfmTableStru::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == edTabela && event->type() == QEvent::FocusIn) {
         btStru->setFocusPolicy(Qt::StrongFocus);
+    } else if (watched == edTabela && event->type() == QEvent::FocusOut) {
+        // Leaving the pattern takes the list's current row as the current table, with empty script memos.
+        if (quTables->active() && quTables->recordCount() > 0) {
+            tableRowChanged();
+            showScriptsOfTable();
+            QCoreApplication::processEvents();
+        }
+    } else if (dbCelMemo && watched == dbCelMemo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double click puts the cell memo away.
+        cellMemo->bind(-1);
+        dbCelMemo->setVisible(false);
+        return true;
     } else if (watched == sgColumns && event->type() == QEvent::FocusOut) {
         storeColumnMarks();
     } else if (watched == sgColumns && event->type() == QEvent::KeyPress) {

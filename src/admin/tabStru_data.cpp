@@ -77,6 +77,7 @@ void TfmTableStru::buildDataPage()
     dbCelMemo->setFixedHeight(svHeightCelMemo);
     dbCelMemo->setVisible(false);
     dbCelMemo->installEventFilter(this);
+    dbCelMemo->viewport()->installEventFilter(this);
     cellMemo = new develop::DataAwareMemo(dbCelMemo, quData, this);
     layout->addLayout(bar);
     layout->addWidget(dbgData, 1);

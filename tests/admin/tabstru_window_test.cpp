@@ -8,9 +8,11 @@
 #include "shell/themedgrid.h"
 #include "windows_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -106,6 +109,54 @@ TEST_F(TableStructureWindow, TablesTabsAndTrees)
     EXPECT_EQ(window->sgColumns->item(1, 0)->text(), QStringLiteral("+"));
     window->toggleMark(1);
     EXPECT_EQ(window->sgColumns->item(1, 0)->text(), QStringLiteral(" "));
+}
+
+// The VIEWS page searches the text of the table-pattern box (all views when it is empty), not the current table;
+// leaving the pattern box takes the list's current row as the current table with empty script memos; a double click
+// puts the cell memo away.
+TEST_F(TableStructureWindow, ViewsPatternBoxAndCellMemo)
+{
+    auto views = [&] {
+        QStringList names;
+        const int name = window->quViews->fieldIndex(QStringLiteral("VIEW_NAME"));
+        for (int r = 0; r < window->quViews->recordCount(); ++r)
+            names << window->quViews->value(r, name).toString();
+        names.sort();
+        return names;
+    };
+    list(QStringLiteral("ORDERS"));
+    ASSERT_EQ(window->currTableName, QStringLiteral("ORDERS"));
+    window->edTabela->setText(QStringLiteral("INVOICES"));
+    page(window->tabViews);
+    ASSERT_TRUE(window->quViews->active());
+    EXPECT_EQ(views(), QStringList { "V_UNPAID_INVOICES" });
+    page(window->tabColumns);
+    window->edTabela->setText(QString());
+    page(window->tabViews);
+    EXPECT_TRUE(views().contains(QStringLiteral("V_OPEN_ORDERS")));
+    EXPECT_TRUE(views().contains(QStringLiteral("V_UNPAID_INVOICES")));
+
+    // Leaving the pattern box: the list's current row is the current table, and the memos are empty.
+    list(QString());
+    ASSERT_GE(window->quTables->recordCount(), 2);
+    window->meBrisi->setPlainText(QStringLiteral("left over"));
+    window->meNazaj->setPlainText(QStringLiteral("left over"));
+    window->quTables->last();
+    const QString last = window->quTables->fieldValue(QStringLiteral("TABLE_NAME")).toString();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(window->edTabela, &out);
+    EXPECT_EQ(window->currTableName, last);
+    EXPECT_TRUE(window->meBrisi->toPlainText().isEmpty());
+    EXPECT_TRUE(window->meNazaj->toPlainText().isEmpty());
+
+    list(QStringLiteral("ORDERS"));
+    page(window->tabData);
+    ASSERT_TRUE(window->quData->active());
+    window->edFilter->clear();
+    window->dataTitleClick(1);
+    ASSERT_TRUE(window->dbCelMemo->isVisibleTo(window));
+    QTest::mouseDClick(window->dbCelMemo->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(window->dbCelMemo->isVisibleTo(window));
 }
 
 TEST_F(TableStructureWindow, FavouritesAreSavedAndReadBack)
