@@ -193,9 +193,7 @@ JobRow readJob(db::Session& session, const ServerJobKind& k, bool scheduler)
         return r;
     r.found = true;
     // Dates with their time of day, which tells when a server started.
-    QString format = session.dateFormat();
-    if (!format.contains(QLatin1String("HH"), Qt::CaseInsensitive))
-        format += QStringLiteral(" HH24:MI:SS");
+    const QString format = db::dateTimeFormat(session.dateFormat());
     auto text = [&](int i) { return db::displayText(q.field(i), q.fieldType(i), format); };
     r.job = text(0);
     r.user = text(1);

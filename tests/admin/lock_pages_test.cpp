@@ -5,6 +5,7 @@
 #include "db/dataset.h"
 #include "db/datasetmodel.h"
 #include "jobwindows_fixture.h"
+#include "shell/gridutils.h"
 #include "shell/pendingwork.h"
 #include "shell/themedgrid.h"
 #include "shell/windowregistry.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -193,6 +195,47 @@ TEST_F(LockPages, HistoryFiltersAndListings)
     lock->btListOpen->click();
     EXPECT_EQ(lock->pcList->currentWidget(), lock->tabMemo);
     EXPECT_FALSE(lock->meTmp->toPlainText().isEmpty());
+}
+
+// The history opens on the quarter of an hour before the last request it shows, on that moment's day (also when
+// that is the day before), and lists it; dates show their time of day, numbers at most 15 digits, and the columns
+// open as wide as their values.
+TEST_F(LockPages, HistoryOpensOnTheLastRequestItShows)
+{
+    lock->FormShow();
+    lock->btLRefreshClick();
+    ASSERT_GT(lock->quLog->recordCount(), 0);
+    const QString newest = lock->quLog->value(0, lock->quLog->fieldIndex(QStringLiteral("LOCKMESS"))).toString();
+    EXPECT_TRUE(QStringList({ "Z", "O", "D" }).contains(newest.section(QLatin1Char('#'), 0, 0)))
+        << newest.toStdString();
+    const int date = lock->quLog->fieldIndex(QStringLiteral("LOCKDATE"));
+    const QString shown = lock->dbgLog->model()->index(0, date).data().toString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(shown).hasMatch())
+        << shown.toStdString();
+    EXPECT_GE(lock->dbgLog->columnWidth(date), shell::GridTextWidth(lock->dbgLog->font(), shown));
+    const int duration = lock->quLog->fieldIndex(QStringLiteral("DURATIONINSEC"));
+    for (int r = 0; r < lock->quLog->recordCount(); ++r) {
+        const QString d = lock->dbgLog->model()->index(r, duration).data().toString();
+        EXPECT_LE(d.count(QRegularExpression(QStringLiteral("\\d"))), 15) << d.toStdString();
+    }
+    const int lockDate = lock->quList->fieldIndex(QStringLiteral("DATUMSEM"));
+    ASSERT_GT(lock->quList->recordCount(), 0);
+    EXPECT_TRUE(lock->dbgList->model()->index(0, lockDate).data().toString().contains(QLatin1Char(':')));
+
+    // The only request five minutes after midnight: the quarter before it began the day before.
+    run(QStringLiteral("delete vexo_util.vexo_lock"));
+    run(QStringLiteral(
+        "insert into vexo_util.vexo_lock (lockdate, lockmess, lockresp, lockrespdate, lockuser, lockconn) "
+        "values (trunc(sysdate) + 5/1440, 'Z#LOCK12#MNO#0#ORDERS#1001#', 'OK', trunc(sysdate) + 5/1440, "
+        "'MNO', 12)"));
+    run(QStringLiteral("commit"));
+    lock->FormShow();
+    EXPECT_EQ(lock->edLDate->text(), day(1));
+    EXPECT_EQ(lock->edTimeFrom->text(), QStringLiteral("23:50:00"));
+    EXPECT_EQ(lock->edDatum->text(), day(0));
+    lock->btLRefreshClick();
+    EXPECT_EQ(column(lock->quLog, "LOCKMESS"), QStringList { "Z#LOCK12#MNO#0#ORDERS#1001#" });
 }
 
 TEST_F(LockPages, PerMinuteCountsOfADay)
