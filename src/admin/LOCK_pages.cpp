@@ -450,7 +450,7 @@ bool TfmLock::endLockingModes(bool save)
     }
     try {
         if (!shell::TdmUsers::CanSaveParam(mainSession())) {
-            notice(QStringLiteral("Za shranjevanje parametrov je potrebna prijava."), language);
+            notice(admin::parametersNeedLogon(language), language);
             return false;
         }
         if (quLocking->state() == db::DataSet::State::Edit)
@@ -470,7 +470,7 @@ void TfmLock::btSaveParamClick()
         return;
     try {
         if (!shell::TdmUsers::CanSaveParam(mainSession())) {
-            notice(QStringLiteral("Za shranjevanje parametrov je potrebna prijava."), language);
+            notice(admin::parametersNeedLogon(language), language);
             return;
         }
         if (quLocking->state() == db::DataSet::State::Edit)

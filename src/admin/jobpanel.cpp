@@ -18,6 +18,12 @@
 
 namespace admin {
 
+QString parametersNeedLogon(const QString& language)
+{
+    return language == QLatin1String("SLO") ? QStringLiteral("Za shranjevanje parametrov je potrebna prijava.")
+                                            : QStringLiteral("Saving the parameters needs a logon to the application.");
+}
+
 void ShowNotice(const QString& text, const QString& language, bool error)
 {
     shell::LocalMessageDlg(text, error ? shell::MsgDlgType::mtError : shell::MsgDlgType::mtInformation,
@@ -252,7 +258,7 @@ void ServerJobPanel::btStartClick()
         ShowNotice(e.message(), language, true);
         return;
     }
-    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(false);
+    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(false, language);
     if (!confirm.Confirm)
         return;
     if (mayEndMainSession(btStart->text().remove(QLatin1Char('&')))) {
@@ -296,7 +302,7 @@ void ServerJobPanel::btStartClick()
 
 void ServerJobPanel::btStopClick()
 {
-    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(true);
+    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(true, language);
     if (!confirm.Confirm)
         return;
     if (mayEndMainSession(btStop->text().remove(QLatin1Char('&')))) {
@@ -324,7 +330,7 @@ void ServerJobPanel::btStopJobClick()
         ShowNotice(nizKillUser, language);
         return;
     }
-    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(true);
+    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(true, language);
     if (confirm.Confirm) {
         if (mayEndMainSession(btStopJob->text().remove(QLatin1Char('&'))) && killJob)
             killJob(confirm.SurnameName, confirm.Reason);

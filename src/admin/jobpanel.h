@@ -23,6 +23,9 @@ class Session;
 
 namespace admin {
 
+// The notice of the lock and audit windows when the session has no application user to save parameters with.
+QString parametersNeedLogon(const QString& language);
+
 // The system's message dialog in the window's language: a notice with the single button OK, and a Yes/No question.
 void ShowNotice(const QString& text, const QString& language, bool error = false);
 bool ConfirmAction(const QString& question, const QString& language);

@@ -157,7 +157,7 @@ protected:
         const int shown = dialogs.confirmationsShown;
         panel->btStopJob->click();
         EXPECT_EQ(dialogs.confirmationsShown, shown);
-        EXPECT_EQ(dialogs.texts.last(), QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !"));
+        EXPECT_EQ(dialogs.texts.last(), QStringLiteral("THE JOB CAN BE STOPPED ONLY BY THE USER WHO CREATED IT !"));
         main->connUser = QStringLiteral("VOXA");
 
         dialogs.confirm(QStringLiteral("Kralj Ana"), QStringLiteral("hangs"));
@@ -231,10 +231,10 @@ TEST_P(ServerJobWindows, StartNeedsTheOwnerOrADirectGrant)
     admin::ServerJobPanel* panel = openPanel("mmLock");
     ASSERT_NE(panel, nullptr);
     main->connUser = QStringLiteral("MNOVAK");
-    panel->nizStartGrant = QStringLiteral("User MNOVAK need EXECUTE ANY PROCEDURE privilegee");
+    panel->nizStartGrant = QStringLiteral("User MNOVAK needs the EXECUTE ANY PROCEDURE privilege");
     panel->btStart->click();
     EXPECT_EQ(dialogs.confirmationsShown, 0);
-    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("User MNOVAK need EXECUTE ANY PROCEDURE privilegee"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("User MNOVAK needs the EXECUTE ANY PROCEDURE privilege"));
     // A cancelled confirmation runs and logs nothing.
     main->connUser = QStringLiteral("AKRALJ");
     dialogs.confirm(QString(), QString(), false);
