@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "shell/Main.h"
 #include "shell/gridutils.h"
+#include "shell/screenfit.h"
 #include "shell/themedgrid.h"
 
 #include <QCheckBox>
@@ -361,6 +362,7 @@ TfmRepairTable* TfmValiStru::btRepairClick()
         repair->edTabela->setText(quTables->fieldValue(QStringLiteral("TABLE_NAME")).toString());
     }
     repair->show();
+    shell::fitOnScreen(repair);
     return repair;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
 #include "shell/pendingwork.h"
+#include "shell/screenfit.h"
 #include "shell/sqleditor.h"
 
 #include <QAction>
@@ -563,10 +564,18 @@ void TfmEditPL::spCompileClick()
             spDebug->setChecked(false);
             templatePending = false; // the DDL committed it
         };
-        hooks.refused = [this](const develop::CompileBlock&, const db::OracleError& e) {
+        hooks.refused = [this](const develop::CompileBlock& block, const db::OracleError& e) {
             showStatus(QStringLiteral("NOK"));
             spCompile->setEnabled(true);
-            message(e.message());
+            // Which block, by its lines and its first line's text, so the user finds it among the others.
+            const int first = block.keptLines.isEmpty() ? block.firstLine + 1 : block.keptLines.first() + 1;
+            const int last = block.keptLines.isEmpty() ? first : block.keptLines.last() + 1;
+            const QString start = block.kept.isEmpty() ? QString() : block.kept.first().trimmed().left(60);
+            message((slovenian() ? QStringLiteral("Blok v vrsticah %1 do %2 je zavrnjen (%3):\n%4")
+                                 : QStringLiteral("The block of lines %1 to %2 was refused (%3):\n%4"))
+                        .arg(first)
+                        .arg(last)
+                        .arg(start, e.message()));
         };
         outcome = develop::compileLines(*osOracle, editorLines, sentLines, schema, ListaNapak, hooks);
     }
@@ -636,5 +645,6 @@ TfmEditPL* openEditPL(TfmMain& main)
     ++counter;
     editor->setObjectName(counter == 1 ? QStringLiteral("fmEditPL") : QStringLiteral("fmEditPL_%1").arg(counter));
     editor->show();
+    shell::fitOnScreen(editor);
     return editor;
 }

@@ -466,8 +466,10 @@ void TfmEditPL::templateBrowsing(bool browsing)
 
 void TfmEditPL::btNewClick()
 {
+    // A new template starts empty, not with the text of the one shown before.
     edTemplate->clear();
     edDesc->clear();
+    meTemplate->clear();
     btFindTpl->setEnabled(false);
     btUpdate->setEnabled(false);
     templateBrowsing(false);
@@ -707,10 +709,18 @@ void TfmEditPL::spNewClick()
     CurrentFile.clear();
     currFName.clear();
     meEdit->clear();
+    meEdit->clearErrorMark();
     meEdit->setEncoding(shell::TextEncoding::Utf8);
+    meEdit->setLineEnd(QStringLiteral("\r\n"));
     currCont.clear();
     droppedCont.clear();
-    setWindowTitle(QString());
+    // Nothing of the file before stays: its name in the caption, its errors and the last run's status.
+    setWindowTitle(sCaption);
+    sbCompare->clear();
+    stNapak = 0;
+    ListaNapak.clear();
+    showErrorPanel(false);
+    edStatus->clear();
     updateEditorStatus();
 }
 

@@ -276,6 +276,13 @@ TEST_P(ServerJobWindows, ServerStartsAgainAfterTheProgramWasClosedWhileItRan)
         ASSERT_TRUE(waitFor(serves, 20000));
     }
     const QString deadSession = mainValue(QStringLiteral("select server_sid from voxa.vexo_server"));
+    // Dates count whole seconds: the next start begins in a later second than the server did, as it does in use.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return mainValue(QStringLiteral("select count(*) from voxa.vexo_server where started < sysdate"))
+                == QLatin1String("1");
+        },
+        5000));
     endProgram();
 
     startProgram();

@@ -183,7 +183,10 @@ TEST_F(EditPLWindow, ARefusedBlockSaysWhyAndTheRunGoesOn)
     ModalAnswers ok(shell::mrOk);
     compile(ed);
     ASSERT_EQ(ok.texts.size(), 1);
-    EXPECT_TRUE(ok.texts.first().contains(QStringLiteral("ORA-00955"))) << ok.texts.first().toStdString();
+    // The message names the block the server refused.
+    EXPECT_TRUE(ok.texts.first().startsWith(
+        QStringLiteral("The block of lines 1 to 1 was refused (create table voxa.orders (a number);):\nORA-00955")))
+        << ok.texts.first().toStdString();
     EXPECT_EQ(ed->edStatus->text(), QStringLiteral("NOK"));
     EXPECT_FALSE(ed->paErrors->isVisible());
     EXPECT_EQ(column(QStringLiteral("select status from user_objects where object_name = 'P_AFTER'")),
@@ -393,6 +396,34 @@ TEST_F(EditPLWindow, TheProgramsEndAsksAboutTextsNotSaved)
     EXPECT_EQ(contents(saveAs), QByteArray("new text\r\n"));
 }
 
+// Save writes the file back with the line ends it came with; New forgets the file: its name in the caption, its
+// errors and the last run's status.
+TEST_F(EditPLWindow, SaveKeepsLineEndsAndNewStartsClean)
+{
+    const QString unix = writeFile(QStringLiteral("unix.sql"),
+        "create or replace procedure voxa.p_lf is\n"
+        "begin x := 1; end;\n/\n");
+    TfmEditPL* ed = openEditPL(*main);
+    ASSERT_TRUE(ed->naloziFile(unix));
+    ed->meEdit->setLines({ QStringLiteral("create or replace procedure voxa.p_lf is"),
+        QStringLiteral("begin x := 2; end;"), QStringLiteral("/") });
+    ed->spSave->click();
+    QFile f(unix);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("create or replace procedure voxa.p_lf is\nbegin x := 2; end;\n/\n"));
+    f.close();
+    compile(ed);
+    ASSERT_EQ(ed->edStatus->text(), QStringLiteral("NOK"));
+    ASSERT_TRUE(ed->paErrors->isVisible());
+    ed->spNew->click();
+    EXPECT_EQ(ed->windowTitle(), QStringLiteral("Edit PL/SQL  (VOXA@DEMO)"));
+    EXPECT_FALSE(ed->paErrors->isVisible());
+    EXPECT_TRUE(ed->edStatus->text().isEmpty());
+    EXPECT_EQ(ed->stNapak, 0);
+    EXPECT_TRUE(ed->meEdit->text().isEmpty());
+    EXPECT_EQ(ed->meEdit->lineEnd(), QStringLiteral("\r\n"));
+}
+
 TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
 {
     const QString a = writeFile(QStringLiteral("a.sql"), "select 1 from dual\r\n");
@@ -475,8 +506,9 @@ TEST_F(EditPLWindow, TemplatesAreFoundCopiedStoredAndRolledBack)
     ed->btCopy->click();
     EXPECT_TRUE(ed->meEdit->text().contains(QStringLiteral("FOR r IN (SELECT * FROM ORDERS) LOOP\r\n  NULL;")));
 
-    // A new template: visible in the main session, held there as pending work.
+    // A new template starts empty: visible in the main session, held there as pending work.
     ed->btNew->click();
+    EXPECT_TRUE(ed->meTemplate->toPlainText().isEmpty());
     EXPECT_FALSE(ed->btFindTpl->isEnabled());
     EXPECT_TRUE(ed->btSaveTemplate->isEnabled());
     ed->edTemplate->setText(QStringLiteral("mytpl"));
