@@ -34,6 +34,7 @@ class Session;
 
 namespace deploy {
 struct RefreshFileBlock;
+struct RefreshTexts;
 } // namespace deploy
 
 class TfmRefresh : public QWidget {
@@ -147,6 +148,9 @@ protected:
 
 private:
     bool slovenian() const;
+    const deploy::RefreshTexts& texts() const;
+    QString destinationName() const; // owner.table of the destination
+    QString progressText() const; // the counters as a file run's line says them
     void buildLayout();
     void FormCreate();
     void message(const QString& text);

@@ -8,9 +8,11 @@
 #include "shell/localmessagedlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -326,8 +328,11 @@ TEST_F(RefreshWindowLong, StopUndoesTheRun)
         window->btStop->click();
     });
     window->btRefresh->click();
+    // A Stop is said as stopped, not as an error, and the counters show how far the run came.
     EXPECT_EQ(window->laStatus->text(), QStringLiteral("STOPPED"));
-    EXPECT_TRUE(window->meErr->toPlainText().contains(QStringLiteral("ORA-01013")));
+    EXPECT_EQ(
+        window->meErr->toPlainText(), QStringLiteral("REFRESH OF TABLE BILDOR.BIG STOPPED; ITS CHANGES ARE UNDONE"));
+    EXPECT_FALSE(window->laCounter->text().isEmpty());
     EXPECT_EQ(value(*window->osOracleThread, QStringLiteral("SELECT COUNT(*) FROM BILDOR.BIG")), QStringLiteral("0"));
     EXPECT_TRUE(window->btRefresh->isEnabled());
     EXPECT_FALSE(window->btStop->isEnabled());
@@ -383,7 +388,18 @@ TEST_F(RefreshFiles, TwoTablesEachCommittedEachFromTheDefaults)
     pick.file(file);
     window->btRunSkript->click();
     EXPECT_EQ(pick.fileDialogs, 1);
-    EXPECT_EQ(window->meScriptErr->toPlainText(), QString()) << window->meErr->toPlainText().toStdString();
+    // No file dialog is left behind.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && (qobject_cast<QFileDialog*>(w) || w->windowFlags().testFlag(Qt::Popup)))
+            << w->metaObject()->className();
+    // The run ends with a line per table.
+    const QStringList lines = window->meScriptErr->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << window->meErr->toPlainText().toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("TABLE BILDOR.ITEMS_COPY: REFRESHED (counter ")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("TABLE BILDOR.PRODUCTS: REFRESHED (counter ")))
+        << lines.at(1).toStdString();
+    EXPECT_EQ(window->pcMain->currentWidget(), window->tabScriptErr);
     EXPECT_EQ(main->currentRefreshDir, tmp.path() + QLatin1Char('/'));
     auto other = logOn("VOXA");
     // The first table: inserted and deleted, but its changed rows not updated (UPDATE=FALSE).
@@ -400,7 +416,6 @@ TEST_F(RefreshFiles, TwoTablesEachCommittedEachFromTheDefaults)
     EXPECT_TRUE(window->cbUpdate->isChecked());
     // Order 1017's rows failed in the first table's run: listed, the run went on.
     EXPECT_TRUE(window->meErr->toPlainText().contains(QStringLiteral("ERROR ON INSERTING:   1017")));
-    EXPECT_EQ(window->pcMain->indexOf(window->tabScriptErr), -1);
 }
 
 TEST_F(RefreshFiles, ErrorInTheFirstTableRollsItBackAndTheSecondStillRuns)
@@ -412,9 +427,11 @@ TEST_F(RefreshFiles, ErrorInTheFirstTableRollsItBackAndTheSecondStillRuns)
     window->runRefreshFile(file);
     SCOPED_TRACE(window->meErr->toPlainText().toStdString());
     EXPECT_EQ(window->pcMain->currentWidget(), window->tabScriptErr);
-    EXPECT_EQ(window->meScriptErr->toPlainText(),
-        QStringLiteral("ERROR ON REFRESHING TABLE : ITEMS_COPY\n"
-                       "TABLE NOT REFRESHED, THE FILE DOES NOT END WITH #: "));
+    const QStringList lines = window->meScriptErr->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QStringLiteral("ERROR ON REFRESHING TABLE : ITEMS_COPY"));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("TABLE BILDOR.PRODUCTS: REFRESHED (")));
+    EXPECT_EQ(lines.at(2), QStringLiteral("TABLE NOT REFRESHED, THE FILE DOES NOT END WITH #: "));
     EXPECT_TRUE(window->meErr->toPlainText().contains(QStringLiteral("ERROR ON REFRESHING TABLE ITEMS_COPY")));
     EXPECT_TRUE(window->meErr->toPlainText().contains(QStringLiteral("ORA-00942")));
     auto other = logOn("VOXA");
