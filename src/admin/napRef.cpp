@@ -107,7 +107,7 @@ TfmDisRef::TfmDisRef(TfmMain& mainWindow, QWidget* parent)
 void TfmDisRef::setLanguageTexts()
 {
     const bool slo = admin::slovenian(main);
-    setWindowTitle(slo ? QStringLiteral("Nevklopljeni konstrainti") : QStringLiteral("Disabled referencies"));
+    setWindowTitle(slo ? QStringLiteral("Nevklopljeni konstrainti") : QStringLiteral("Disabled references"));
     laTabelaCaption->setText(slo ? QStringLiteral("Tabela:") : QStringLiteral("TABLE:"));
     laKoloneCaption->setText(slo ? QStringLiteral("Kolona:") : QStringLiteral("Column:"));
     laUser->setText(slo ? QStringLiteral("Lastnik:") : QStringLiteral("User:"));

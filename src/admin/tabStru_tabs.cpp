@@ -121,7 +121,7 @@ void TfmTableStru::buildStructurePages()
     tabViews = new QWidget(pcTable);
     tabViews->setObjectName(QStringLiteral("tabViews"));
     auto* views = new QVBoxLayout(tabViews);
-    cbMaterlaizedView = new QCheckBox(QStringLiteral("Materlaized View"), tabViews);
+    cbMaterlaizedView = new QCheckBox(QStringLiteral("Materialized View"), tabViews);
     cbMaterlaizedView->setObjectName(QStringLiteral("cbMaterlaizedView"));
     auto* viewSplit = new QSplitter(Qt::Vertical, tabViews);
     dbgViews = admin::dataGrid(viewSplit, "dbgViews", quViews);

@@ -84,9 +84,14 @@ TEST_F(AdminWindows, DisabledTriggerIsFoundAndEnabled)
     EXPECT_EQ(committed(QStringLiteral("select status from all_triggers where trigger_name='AUDIT_ITEMS'")),
         QStringList { "DISABLED" });
     w->show();
+    testsupport::ModalAnswers answers(shell::mrOk);
     w->btEnable->click();
     EXPECT_EQ(committed(QStringLiteral("select status from all_triggers where trigger_name='AUDIT_ITEMS'")),
         QStringList { "ENABLED" });
+    // Said, and the list of disabled triggers follows.
+    EXPECT_EQ(answers.texts, QStringList { QStringLiteral("Triggers enabled: 1\nVOXA.AUDIT_ITEMS") });
+    w->quTrigg->fetchAll();
+    EXPECT_EQ(w->quTrigg->recordCount(), 0);
     // With "All" and the enabled ones listed, Disable switches every listed trigger off; the list is then empty.
     w->rbEnabled->setChecked(true);
     w->quTrigg->fetchAll();
@@ -95,6 +100,8 @@ TEST_F(AdminWindows, DisabledTriggerIsFoundAndEnabled)
     w->cbAll->setChecked(true);
     w->btDisable->click();
     EXPECT_EQ(w->quTrigg->recordCount(), 0);
+    EXPECT_TRUE(answers.texts.last().startsWith(QStringLiteral("Triggers disabled: %1").arg(enabled)))
+        << answers.all().toStdString();
     EXPECT_EQ(committed(QStringLiteral("select count(*) from all_triggers where owner='VOXA' and status='DISABLED'")),
         QStringList { QString::number(enabled) });
 }
@@ -114,6 +121,8 @@ TEST_F(AdminWindows, ValidationOfAHealthyAndOfADamagedTable)
     EXPECT_EQ(w->lastReport().validated, 1);
     ASSERT_TRUE(waitFor([&] { return !answers.texts.isEmpty(); }, 5000));
     EXPECT_TRUE(answers.texts.last().contains(QStringLiteral("END OF ANALYZING TABLES")));
+    // The run ends with a result per table.
+    EXPECT_EQ(w->meReport->toPlainText(), QStringLiteral("Tables validated: 1 of 1.\nORDERS: OK"));
 
     w->edTabFilter->setText(QStringLiteral("REPAIR"));
     w->btRefreshClick();
@@ -121,6 +130,12 @@ TEST_F(AdminWindows, ValidationOfAHealthyAndOfADamagedTable)
     EXPECT_EQ(w->lastReport().damaged, QStringList { "REPAIR_T" });
     EXPECT_TRUE(w->meReport->isVisible());
     EXPECT_TRUE(w->meReport->toPlainText().contains(QStringLiteral("ORA-01498")));
+    EXPECT_TRUE(w->meReport->toPlainText().startsWith(QStringLiteral("Tables validated: 0 of 1.\nREPAIR_T: DAMAGED")));
+    // A long table name shows whole in the side panel.
+    w->btRefreshClick();
+    w->laAnalTable->setText(QStringLiteral("A_TABLE_NAME_OF_THIRTY_LETTERS"));
+    ASSERT_TRUE(waitFor([&] { return w->laAnalTable->width() >= w->laAnalTable->sizeHint().width(); }, 2000))
+        << w->laAnalTable->width() << " < " << w->laAnalTable->sizeHint().width();
     delete w.data();
 }
 
