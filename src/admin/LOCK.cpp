@@ -711,7 +711,8 @@ void TfmLock::setLanguageTexts()
     btStop->setText(QStringLiteral("Stop Semaforjev"));
     laJob->setText(QStringLiteral("OPRAVILO:"));
     laUser->setText(QStringLiteral("Uporabnik :"));
-    laBroken->setText(QStringLiteral("Ukinjen :"));
+    // The scheduler variants show the job's state where the classic ones show whether it is broken.
+    laBroken->setText(panel->scheduler() ? QStringLiteral("Stanje :") : QStringLiteral("Ukinjen :"));
     laStartDate->setText(QStringLiteral("Začetek :"));
     btJobRefresh->setText(QStringLiteral("Osveži"));
     btStopJob->setText(QStringLiteral("Nasilno ustavi"));

@@ -172,7 +172,8 @@ void TfmAudit::setLanguageTexts()
     btStop->setText(QStringLiteral("Stop AUDITINGA"));
     laJob->setText(QStringLiteral("OPRAVILO:"));
     laUser->setText(QStringLiteral("Uporabnik :"));
-    laBroken->setText(QStringLiteral("Ukinjen :"));
+    // The scheduler variants show the job's state where the classic ones show whether it is broken.
+    laBroken->setText(panel->scheduler() ? QStringLiteral("Stanje :") : QStringLiteral("Ukinjen :"));
     btJobRefresh->setText(QStringLiteral("Osveži"));
     btStopJob->setText(QStringLiteral("Nasilno ustavi"));
     btExit->setText(QStringLiteral("&Izhod"));

@@ -117,6 +117,10 @@ void TfmDisRef::setLanguageTexts()
     spCapture->setToolTip(slo ? QStringLiteral("Kopiraj poizvedbo v clipboard") : QStringLiteral("Copy query"));
     nizWorking = slo ? QStringLiteral("Iščem") : QStringLiteral("Searching");
     nizEnabling = slo ? QStringLiteral("Vklop konstrainta") : QStringLiteral("Enabling");
+    admin::setFieldTitles(quConsNap, main,
+        { { "OWNER", "Owner", "Lastnik" }, { "TABLE_NAME", "Table", "Tabela" },
+            { "CONSTRAINT_NAME", "Foreign key", "Tuji ključ" }, { "R_OWNER", "Key owner", "Lastnik ključa" },
+            { "R_CONSTRAINT_NAME", "Referenced key", "Referenčni ključ" } });
 }
 
 void TfmDisRef::showStatus(const QString& text)

@@ -103,7 +103,7 @@ TfmDisTrigg::TfmDisTrigg(TfmMain& mainWindow, QWidget* parent)
 void TfmDisTrigg::setLanguageTexts()
 {
     const bool slo = admin::slovenian(main);
-    setWindowTitle(slo ? QStringLiteral("Triggerji") : QStringLiteral("Disabled Triggers"));
+    setWindowTitle(slo ? QStringLiteral("Trigerji") : QStringLiteral("Disabled Triggers"));
     btEnable->setText(slo ? QStringLiteral("&Vklopi") : QStringLiteral("&Enable"));
     btDisable->setText(slo ? QStringLiteral("&Izklopi") : QStringLiteral("&Disable"));
     rbEnabled->setText(slo ? QStringLiteral("Vklopljeni") : QStringLiteral("Enabled"));
@@ -112,6 +112,10 @@ void TfmDisTrigg::setLanguageTexts()
     cbShowMemo->setText(slo ? QStringLiteral("Prikaži trigger") : QStringLiteral("Show Memo"));
     btEnd->setText(slo ? QStringLiteral("&Zapri") : QStringLiteral("Close"));
     laOwner->setText(slo ? QStringLiteral("Lastnik:") : QStringLiteral("Owner: "));
+    admin::setFieldTitles(quTrigg, main,
+        { { "TABLE_OWNER", "Table owner", "Lastnik tabele" }, { "TABLE_NAME", "Table", "Tabela" },
+            { "TRIGGER_NAME", "Trigger", "Trigger" }, { "OWNER", "Trigger owner", "Lastnik triggerja" },
+            { "TRIGGER_BODY", "Body", "Telo" } });
 }
 
 void TfmDisTrigg::btRefreshClick()

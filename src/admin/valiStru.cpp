@@ -126,7 +126,7 @@ TfmValiStru::TfmValiStru(TfmMain& mainWindow, QWidget* parent)
 void TfmValiStru::setLanguageTexts()
 {
     const bool slo = admin::slovenian(main);
-    setWindowTitle(QStringLiteral("Validacija Struktur"));
+    setWindowTitle(slo ? QStringLiteral("Validacija struktur") : QStringLiteral("Structure validation"));
     laAnalCaption->setText(slo ? QStringLiteral("ANALIZIRANJE TABELE:") : QStringLiteral("ANALYZE TABLE:"));
     laUser->setText(slo ? QStringLiteral("Lastnik:") : QStringLiteral("Owner:"));
     laFilter->setText(slo ? QStringLiteral("Filter:") : QStringLiteral("Filter:"));
@@ -138,6 +138,11 @@ void TfmValiStru::setLanguageTexts()
     btRepair->setText(slo ? QStringLiteral("&Popravi") : QStringLiteral("&Repair"));
     nizKonec = slo ? QStringLiteral("KONEC ANALIZIRANJA TABEL") : QStringLiteral("END OF ANALYZING TABLES");
     nizOwnerEmpty = slo ? QStringLiteral("Lastnik ni vpisan!") : QStringLiteral("Owner is empty!");
+    admin::setFieldTitles(quTables, main, { { "TABLE_NAME", "Table", "Tabela" } });
+    admin::setFieldTitles(quNapake, main,
+        { { "OWNER_NAME", "Owner", "Lastnik" }, { "TABLE_NAME", "Table", "Tabela" },
+            { "PARTITION_NAME", "Partition", "Particija" }, { "SUBPARTITION_NAME", "Subpartition", "Podparticija" },
+            { "HEAD_ROWID", "Row (ROWID)", "Vrstica (ROWID)" }, { "ANALYZE_TIMESTAMP", "Analyzed", "Analizirano" } });
 }
 
 void TfmValiStru::btRefreshClick()

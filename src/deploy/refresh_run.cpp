@@ -197,7 +197,7 @@ bool TfmRefresh::runBlock(const QString& text)
 {
     blockRan = true;
     meBlock->setPlainText(text);
-    laStatus->setText(QStringLiteral("RUNNING"));
+    laStatus->setText(texts().stateRunning);
     SQLNapaka = false;
     SQLErr.clear();
     if (!runScript)
@@ -273,7 +273,7 @@ bool TfmRefresh::runBlock(const QString& text)
     const QString table = destinationName();
     if (SQLNapaka && stopRequested) {
         // The user's Stop is no error: said as stopped, with the counters as far as the run came.
-        laStatus->setText(QStringLiteral("STOPPED"));
+        laStatus->setText(texts().stateStopped);
         showProgress();
         meErr->appendPlainText(texts().stopped.arg(table));
         if (commitStat)
@@ -281,7 +281,7 @@ bool TfmRefresh::runBlock(const QString& text)
         if (runScript)
             meScriptErr->appendPlainText(texts().stoppedLine.arg(table));
     } else if (SQLNapaka) {
-        laStatus->setText(QStringLiteral("ERROR"));
+        laStatus->setText(texts().stateError);
         showRefreshError();
         showTab(tabErrors);
         if (commitStat)
@@ -289,7 +289,7 @@ bool TfmRefresh::runBlock(const QString& text)
         if (runScript)
             meScriptErr->appendPlainText(texts().errorOnTable + QStringLiteral(": ") + cbTableDest->currentText());
     } else {
-        laStatus->setText(QStringLiteral("ENDED"));
+        laStatus->setText(texts().stateEnded);
         // A file's run says how each table went, the good ones too.
         if (runScript)
             meScriptErr->appendPlainText(texts().endedLine.arg(table, progressText()));

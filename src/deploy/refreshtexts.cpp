@@ -32,7 +32,8 @@ const RefreshTexts& refreshTexts(bool slovenian)
         QStringLiteral(": refresh not committed (%1 updated, %2 inserted, %3 deleted)"),
         QStringLiteral(": a refresh is running"),
         QStringLiteral("%1\n\nCommit it before the window closes? Yes commits, No rolls it back, Cancel keeps the "
-                       "window open.") };
+                       "window open."),
+        QStringLiteral("RUNNING"), QStringLiteral("ENDED"), QStringLiteral("ERROR"), QStringLiteral("STOPPED") };
     static const RefreshTexts sl { QStringLiteral("Osveževanje tabel"), QStringLiteral("Izvor"), QStringLiteral("Cilj"),
         QStringLiteral("DB povezava:"), QStringLiteral("Uporabnik:"), QStringLiteral("Tabela:"),
         QStringLiteral("Unikatni ključ:"), QStringLiteral("Sem povleci kolono; dvojni klik odstrani kolono ključa"),
@@ -63,7 +64,8 @@ const RefreshTexts& refreshTexts(bool slovenian)
         QStringLiteral(": osveževanje ni potrjeno (popravljenih %1, dodanih %2, brisanih %3)"),
         QStringLiteral(": osveževanje še teče"),
         QStringLiteral("%1\n\nGa potrdim, preden se okno zapre? Da potrdi, Ne prekliče, Prekliči pusti okno "
-                       "odprto.") };
+                       "odprto."),
+        QStringLiteral("TEČE"), QStringLiteral("KONČANO"), QStringLiteral("NAPAKA"), QStringLiteral("USTAVLJENO") };
     return slovenian ? sl : en;
 }
 

@@ -17,6 +17,8 @@ struct RefreshTexts {
     QString stopped, stoppedLine, endedLine, counters;
     QString errorOnTable, commitFirst, progressNotAvailable, fileUnreadable, fileNotEnded;
     QString pending, running, askOnClose;
+    // The run's state as the state label shows it.
+    QString stateRunning, stateEnded, stateError, stateStopped;
 };
 
 const RefreshTexts& refreshTexts(bool slovenian);

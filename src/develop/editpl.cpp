@@ -382,6 +382,9 @@ void TfmEditPL::setTexts()
     spUtilFile->setToolTip(slo ? QStringLiteral("Odpri datoteko") : QStringLiteral("Open File"));
     spUtilBack->setToolTip(slo ? QStringLiteral("Zapri orodja") : QStringLiteral("Close tools"));
     spInsert->setToolTip(slo ? QStringLiteral("Preberi") : QStringLiteral("Import"));
+    spInsert->setText(slo ? QStringLiteral("Preberi") : QStringLiteral("Import"));
+    sgColumns->setHorizontalHeaderLabels(
+        slo ? QStringList { "Kolona", "Tip", "Dolžina" } : QStringList { "Column", "Type", "Length" });
     laUser->setText(slo ? QStringLiteral("Upor.:") : QStringLiteral("User:"));
     laTable->setText(slo ? QStringLiteral("Tabela:") : QStringLiteral("Table:"));
     laOpis->setText(slo ? QStringLiteral("Opis:") : QStringLiteral("Description:"));

@@ -269,6 +269,21 @@ void TfmErrors::setTexts()
     rbName->setText(slo ? QStringLiteral("Ime") : QStringLiteral("name"));
     rbLastModification->setText(slo ? QStringLiteral("Zadnji popravek") : QStringLiteral("last modification"));
     cbInvalid->setText(slo ? QStringLiteral("z napakami") : QStringLiteral("Invalid"));
+    // Grid titles, not the dictionary's column names.
+    struct Title {
+        db::DataSet* dataSet;
+        const char* field;
+        const char* english;
+        const char* slovenian;
+    };
+    const Title titles[] = { { quInvalid, "OBJECT_NAME", "Object", "Objekt" },
+        { quInvalid, "OBJECT_TYPE", "Type", "Tip" }, { quInvalid, "STATUS", "Status", "Stanje" },
+        { quInvalid, "LAST_MODIFICATION", "Last change", "Zadnji popravek" },
+        { quInvalid, "TIMESTAMP", "Timestamp", "Časovni žig" }, { quInvalid, "POZ", "Order", "Vrstni red" },
+        { quErrors, "NAME", "Object", "Objekt" }, { quErrors, "TYPE", "Type", "Tip" },
+        { quErrors, "LINE", "Line", "Vrstica" }, { quErrors, "POSITION", "Column", "Stolpec" } };
+    for (const Title& t : titles)
+        t.dataSet->setDisplayLabel(QLatin1String(t.field), QString::fromUtf8(slo ? t.slovenian : t.english));
 }
 
 bool TfmErrors::quiet() const

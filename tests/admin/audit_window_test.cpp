@@ -37,7 +37,7 @@ protected:
 TEST_F(AuditWindow, ListsEachAuditTableWithTheTriggerThatFeedsIt)
 {
     EXPECT_EQ(audit->windowTitle(), QStringLiteral("AUDIT VOXA@DEMO"));
-    EXPECT_EQ(audit->laBroken->text(), QStringLiteral("Ukinjen :"));
+    EXPECT_EQ(audit->laBroken->text(), QStringLiteral("Stanje :")); // the scheduler job shows its state
     const QStringList lines = audit->meAudit->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), 7);
     EXPECT_TRUE(

@@ -3,6 +3,7 @@
 #include "admin/LOCK.h"
 #include "admin/audit.h"
 #include "jobwindows_fixture.h"
+#include "shell/confirm.h"
 #include "shell/windowregistry.h"
 
 #include <QLineEdit>
@@ -78,6 +79,9 @@ TEST_P(JobWindowShots, LockAndAuditWindows)
         ASSERT_TRUE(audit);
         audit->FormActivate();
         save(audit, QStringLiteral("audit_") + tag);
+        shell::TdlgConfirm confirm(true, nullptr, language);
+        confirm.show();
+        save(&confirm, QStringLiteral("confirm_") + tag);
         TearDown();
         QDir(path(QStringLiteral("DEMO"))).removeRecursively();
     }
