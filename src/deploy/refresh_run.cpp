@@ -422,6 +422,8 @@ void TfmRefresh::runRefreshFile(const QString& fileName)
             return;
     }
     if (file.unclosed) {
+        // A table the file describes and does not refresh is a failure of the file, not a note beside a success.
+        autoFailed = true;
         meScriptErr->appendPlainText(texts().fileNotEnded + file.unclosed->destTable);
     }
     if (!meScriptErr->document()->isEmpty())
