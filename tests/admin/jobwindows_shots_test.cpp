@@ -5,9 +5,9 @@
 #include "jobwindows_fixture.h"
 #include "shell/confirm.h"
 #include "shell/windowregistry.h"
+#include "support/shots.h"
 
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -20,21 +20,15 @@ using jobwindows::waitFor;
 
 class JobWindowShots : public jobwindows::JobWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    void save(QWidget* w, const QString& name)
-    {
-        QApplication::processEvents();
-        const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
-        ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
-    }
+    void save(QWidget* w, const QString& name) { testsupport::saveShot(w, dir, name); }
     QString dir;
 };
 
 TEST_P(JobWindowShots, LockAndAuditWindows)
 {
-    dir = qEnvironmentVariable("DREMMOX_SHOTS_DIR");
+    dir = testsupport::shotsDirectory();
     if (dir.isEmpty())
         GTEST_SKIP() << "DREMMOX_SHOTS_DIR is not set";
-    QDir().mkpath(dir);
     const QString language = QString::fromLatin1(GetParam());
     for (const char* release : { "12.1", "19" }) {
         start(release, language);

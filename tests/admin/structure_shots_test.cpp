@@ -7,11 +7,11 @@
 #include "admin/tabStru.h"
 #include "admin/valiStru.h"
 #include "db/dataset.h"
+#include "support/shots.h"
 #include "windows_fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -24,19 +24,16 @@ class StructureShots : public admintest::WindowTest, public ::testing::WithParam
 protected:
     void SetUp() override
     {
-        dir = qEnvironmentVariable("DREMMOX_SHOTS_DIR");
+        dir = testsupport::shotsDirectory();
         if (dir.isEmpty())
             GTEST_SKIP() << "DREMMOX_SHOTS_DIR is not set";
-        QDir().mkpath(dir);
         WindowTest::SetUp();
         main->currLanguage = QString::fromLatin1(GetParam());
         main->setLanguageTexts(); // the texts the windows take from the main window
     }
     void save(QWidget* w, const QString& name)
     {
-        QApplication::processEvents();
-        const QString file = QDir(dir).filePath(name + QLatin1Char('_') + QString::fromLatin1(GetParam()) + ".png");
-        ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
+        testsupport::saveShot(w, dir, name + QLatin1Char('_') + QString::fromLatin1(GetParam()));
     }
     QString dir;
 };

@@ -6,13 +6,13 @@
 #include "deploy/refresh.h"
 #include "gui_fixture.h"
 #include "shell/sqleditor.h"
+#include "support/shots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -30,18 +30,12 @@ class TransferShots : public transfertest::MainWindowTest {
 protected:
     void SetUp() override
     {
-        dir = qEnvironmentVariable("DREMMOX_SHOTS_DIR");
+        dir = testsupport::shotsDirectory();
         if (dir.isEmpty())
             GTEST_SKIP() << "DREMMOX_SHOTS_DIR is not set";
-        QDir().mkpath(dir);
         MainWindowTest::SetUp();
     }
-    void save(QWidget* w, const QString& name)
-    {
-        QApplication::processEvents();
-        const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
-        ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
-    }
+    void save(QWidget* w, const QString& name) { testsupport::saveShot(w, dir, name); }
     QString dir;
 };
 

@@ -5,8 +5,8 @@
 #include "plsql_fixture.h"
 #include "shell/localmessagedlg.h"
 #include "shell/sqleditor.h"
+#include "support/shots.h"
 
-#include <QPixmap>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -17,19 +17,16 @@ class PlsqlShots : public plsqltest::PlsqlWindowTest, public ::testing::WithPara
 protected:
     void SetUp() override
     {
-        dir = qEnvironmentVariable("DREMMOX_SHOTS_DIR");
+        dir = testsupport::shotsDirectory();
         if (dir.isEmpty())
             GTEST_SKIP() << "DREMMOX_SHOTS_DIR is not set";
-        QDir().mkpath(dir);
         PlsqlWindowTest::SetUp();
         main->currLanguage = QString::fromLatin1(GetParam());
         main->setLanguageTexts(); // the texts the windows take from the main window
     }
     void save(QWidget* w, const QString& name)
     {
-        QApplication::processEvents();
-        const QString file = QDir(dir).filePath(name + QLatin1Char('_') + QString::fromLatin1(GetParam()) + ".png");
-        ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
+        testsupport::saveShot(w, dir, name + QLatin1Char('_') + QString::fromLatin1(GetParam()));
     }
     QString dir;
 };
