@@ -50,7 +50,8 @@ QTreeWidgetItem* TfmTableContent::root(int group) const
 
 bool TfmTableContent::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // Read when shown (a window manager may activate it later, or not at all) and again on each activation.
+    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
         refresh();
     return QDialog::event(e);
 }

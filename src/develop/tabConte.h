@@ -1,6 +1,6 @@
 // TfmTableContent: a table's constructors (tableconstructors.h) as a tree of six groups, for the table chosen in the
 // PL/SQL editor's table browser. English only, as the tool always was; shown modally and freed afterwards. The tree
-// is read again each time the window is activated.
+// is read when the window is shown and again each time it is activated.
 #pragma once
 
 #include <QDialog>

@@ -164,6 +164,21 @@ TEST_F(TableUtilWindow, ACountStopsBetweenTablesOnRequest)
     EXPECT_FALSE(w->btStop->isEnabled());
 }
 
+TEST_F(TableUtilWindow, ATotalTheUserMayNotReadIsSaid)
+{
+    // MNOVAK may not read DBA_TABLES: the total says so instead of a number.
+    db::Session s;
+    s.setUserName(QStringLiteral("MNOVAK"));
+    s.setPassword(QStringLiteral("MNOVAK"));
+    s.setDatabase(QStringLiteral("DEMO"));
+    s.logOn();
+    const develop::RowTotal total = develop::applicationRowTotal(s);
+    ASSERT_TRUE(total.problem.has_value());
+    EXPECT_TRUE(total.problem->en.contains(QLatin1String("DBA_TABLES"))) << total.problem->en.toStdString();
+    EXPECT_TRUE(total.problem->en.contains(QLatin1String("ORA-"))) << total.problem->en.toStdString();
+    EXPECT_NE(total.problem->sl, total.problem->en);
+}
+
 class IndexCleanupWindow : public tabletools::TableToolsTest {
 protected:
     TfmSQLUtl* open()
