@@ -32,9 +32,15 @@ namespace {
 
 std::optional<admin::syscheck::FileSystem> fileSystemOf(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    // The file, or the directory it is named in (a data file of the embedded engine is a name in the database's
+    // directory); a path of which neither can be seen here is on another machine.
+    if (path.isEmpty())
         return std::nullopt;
-    const QStorageInfo info(path);
+    const QFileInfo file(path);
+    const QString seen = file.exists() ? path : file.dir().exists() ? file.dir().path() : QString();
+    if (seen.isEmpty())
+        return std::nullopt;
+    const QStorageInfo info(seen);
     if (!info.isValid() || !info.isReady())
         return std::nullopt;
     QString mount = QDir::toNativeSeparators(info.rootPath());

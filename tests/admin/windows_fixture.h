@@ -47,6 +47,7 @@ protected:
     {
         DemoTest::SetUp();
         makeDamagedTable(demoDir());
+        prepareDatabase();
         QDir().mkpath(path(QStringLiteral("bin")));
         TfmMain::Environment env;
         env.executableDir = path(QStringLiteral("bin")) + QLatin1Char('/');
@@ -74,6 +75,8 @@ protected:
         main.reset();
         DemoTest::TearDown();
     }
+    // More to do to the database before anyone logs on.
+    virtual void prepareDatabase() { }
     // What another session sees.
     QStringList committed(const QString& sql) { return column(sql); }
 
