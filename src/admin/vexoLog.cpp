@@ -205,6 +205,7 @@ void TfmVexoLog::startUnattended(const QString& kind)
 {
     cbKind->setCurrentText(kind);
     autoStart = true;
+    unattended = true;
 }
 
 void TfmVexoLog::showEvent(QShowEvent* event)
@@ -307,7 +308,9 @@ bool TfmVexoLog::btRefreshClick()
     if (!failure.isEmpty()) {
         // The grid keeps what it showed.
         readError = failure;
-        admin::showMessage(this, main, failure, main.pAutoG || main.unattendedRun());
+        // Unattended, the command says it once, with its line.
+        if (!unattended)
+            admin::showMessage(this, main, failure);
         return false;
     }
     aOpisi = admin::vexolog::parseLog(r.text, edMonth->text(), edYear->text());

@@ -68,6 +68,7 @@ private:
     TfmMain& main;
     QList<admin::vexolog::Event> aOpisi;
     QString readError;
+    bool unattended = false;
     bool reading = false;
     bool stopRead = false;
 };
