@@ -233,6 +233,7 @@ public:
     BExpr datetimeLiteral(const sql::LiteralExpr& l, int offset);
     BExpr datetimeCompare(const BExpr& l, const std::string& op, const BExpr& r, int offset);
     BExpr datetimeArithmetic(char op, const BExpr& l, const BExpr& r, int offset);
+    void nlsArgument(const sql::FunctionCallExpr& e, const std::string& name, std::vector<BExpr>& args);
     std::optional<BExpr> datetimeFunction(
         const sql::FunctionCallExpr& e, const std::string& name, const std::vector<BExpr>& args);
     BExpr systimestamp();
@@ -277,6 +278,16 @@ public:
     // PIVOT and UNPIVOT (binder_pivot.cpp): the row source each makes of its source.
     Source pivotSource(const sql::PivotRef& p, Scope& scope);
     Source collectionSource(const sql::CollectionRef& c, Scope& scope); // binder_collection.cpp
+    // SQL/JSON (binder_json.cpp): the functions (`window` set for an aggregate's OVER), JSON_TABLE's rows
+    BExpr jsonFunction(const sql::FunctionCallExpr& e, Scope& scope, const std::string* window);
+    Source jsonTableSource(const sql::CollectionRef& c, const sql::FunctionCallExpr& f, Scope& scope);
+    std::string jsonPath(const sql::Expr& e);
+    BExpr jsonDocument(const sql::Expr& e, Scope& scope);
+    std::pair<std::string, int> jsonInput(const sql::Expr& e, bool formatJson, Scope& scope);
+    std::string jsonColumns(const std::vector<sql::JsonColumn>& columns, int tableOnError, std::vector<SrcColumn>& out,
+        const std::string& alias, Scope& scope);
+    types::ExprType jsonReturning(
+        const std::optional<sql::DataType>& t, bool textOnly, int offset, int& code, int& size);
     std::string constructorRows(const SessionContext::StoredCollectionFunction& type,
         const std::vector<sql::ExprPtr>* args, Scope& scope, int offset);
     Source unpivotSource(const sql::UnpivotRef& u, Scope& scope);

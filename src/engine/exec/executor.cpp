@@ -27,6 +27,7 @@
 #include "engine/link/links.h"
 #include "engine/priv/privileges.h"
 #include "engine/plsql/collection_binds.h"
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/runtime.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/stored_units.h"
@@ -56,8 +57,9 @@ const std::string kAddDmlRow = std::string("INSERT INTO ") + bind::kDmlRowsTable
 bind::SessionContext contextOf(SessionState& s)
 {
     bind::SessionContext c { s.schema, s.user, priv::visibility(s), {}, {}, {} };
-    c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames) {
-        return plsql::sqlFunction(s, parts, argNames);
+    c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
+                           const std::function<std::vector<types::ExprType>()>& argTypes) {
+        return plsql::sqlFunction(s, parts, argNames, argTypes);
     };
     c.collectionFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
                                bool fromPlsql) { return plsql::sqlCollectionFunction(s, parts, argNames, fromPlsql); };
@@ -739,6 +741,9 @@ ExecResult alterSession(SessionState& s, const sql::AlterSessionStmt& a)
             }
         } else if (name == "CONSTRAINTS") {
             setSessionConstraints(s, set.value, set.valueOffset);
+        } else if (name == "PLSQL_CCFLAGS") {
+            plsql::checkCcflags(set.value, set.valueOffset);
+            s.plsqlCcflags = set.value;
         } else if (name == "CURRENT_SCHEMA") {
             std::string schema = set.quoted ? set.value : upper(set.value);
             catalog::Catalog cat(s.conn);

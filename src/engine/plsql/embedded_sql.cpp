@@ -4,6 +4,7 @@
 #include "engine/exec/executor.h"
 #include "engine/fn/oraerror.h"
 #include "engine/link/links.h"
+#include "engine/plsql/datetime_values.h"
 #include "engine/plsql/values.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
@@ -231,7 +232,8 @@ void EmbeddedSql::bindValues(Ctx& c, std::vector<Bind>& binds) const
         int src = sources[i];
         if (src >= 0) {
             const CExpr& e = *externals[static_cast<size_t>(src)].second;
-            b.value = e.eval(c).v;
+            Val v = e.eval(c);
+            b.value = v.dtKind ? datetimeBind(v, c.s) : std::move(v.v);
             b.type = oraTypeOf(e.type);
         } else if (c.binds) {
             for (const Bind& cb : *c.binds)
