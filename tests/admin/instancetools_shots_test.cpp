@@ -7,6 +7,7 @@
 #include "admin/sysCheck.h"
 #include "admin/vexoLog.h"
 #include "support/modalanswers.h"
+#include "support/shots.h"
 #include "windows_fixture.h"
 
 #include <QDate>
@@ -19,18 +20,15 @@ class ToolShots : public admintest::WindowTest, public ::testing::WithParamInter
 
 TEST_P(ToolShots, EveryWindow)
 {
-    const QString dir = qEnvironmentVariable("DREMMOX_SHOTS_DIR");
+    const QString dir = testsupport::shotsDirectory();
     if (dir.isEmpty())
         GTEST_SKIP() << "DREMMOX_SHOTS_DIR is not set";
-    QDir().mkpath(dir);
     const QString language = QString::fromLatin1(GetParam());
     main->currLanguage = language;
     main->nizExit = language == QLatin1String("SLO") ? QStringLiteral("Izhod") : QStringLiteral("Exit");
     testsupport::ModalAnswers answers;
     const auto save = [&](QWidget* w, const char* name) {
-        QCoreApplication::processEvents();
-        const QString file = QDir(dir).filePath(QLatin1String(name) + QLatin1Char('_') + language + QStringLiteral(".png"));
-        ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
+        testsupport::saveShot(w, dir, QLatin1String(name) + QLatin1Char('_') + language);
     };
 
     auto* check = new TfmSysCheck(*main, main.get());
