@@ -6,6 +6,7 @@
 #include "admin/register_tools.h"
 #include "admin/sysCheck.h"
 #include "admin/vexoLog.h"
+#include "deploy/runnerregistry.h"
 #include "db/dataset.h"
 #include "shell/localmessagedlg.h"
 #include "shell/themedgrid.h"
@@ -323,6 +324,54 @@ TEST_F(ToolWindows, ServerFileShowsTheTextWithinItsLimits)
     db::Query q(main->osOracle);
     q.setSql(QStringLiteral("begin utl_file.fclose_all; end;"));
     EXPECT_NO_THROW(q.execute());
+}
+
+TEST_F(ToolWindows, RunnerCommandsSayWhyTheyFailed)
+{
+    ModalAnswers answers;
+    main->pAutoG = true;
+    const deploy::RunnerCommandHandler* sistem = deploy::runnerCommandHandler(QStringLiteral("SISTEM"));
+    const deploy::RunnerCommandHandler* showlog = deploy::runnerCommandHandler(QStringLiteral("SHOWLOG"));
+    ASSERT_TRUE(sistem && showlog);
+    struct Case {
+        const char* name;
+        const deploy::RunnerCommandHandler* handler;
+        deploy::RunnerCommand command;
+        bool ok;
+        const char* says;
+        const char* leaves; // a file the command leaves, or none
+    };
+    auto command = [&](const char* word, const char* p1, const QString& result, const QString& second, bool several) {
+        deploy::RunnerCommand c;
+        c.word = QLatin1String(word);
+        c.p1 = QLatin1String(p1);
+        c.resultName = result;
+        c.secondResultName = second;
+        c.severalInstallations = several;
+        return c;
+    };
+    const std::vector<Case> cases = {
+        // The damaged COUNT_T fails a part of the check; both reports are there all the same.
+        { "a failed part of the check", sistem, command("SISTEM", "", path("SI7"), path("SH7"), false), false,
+            "a part of the instance check failed", "SI7!.txt" },
+        { "a report that cannot be written", sistem, command("SISTEM", "", path("nodir/SI8"), path("SH8"), false), false,
+            "The report could not be written: ", "SH8!.txt" },
+        { "the list of a log", showlog, command("SHOWLOG", "LOCK", path("LG_LOCK.txt"), {}, false), true, "", "LG_LOCK.txt" },
+        { "a list that cannot be written", showlog, command("SHOWLOG", "LOCK", path("nodir/LG.txt"), {}, false), false,
+            "the log list could not be written", nullptr },
+        { "several installations: no effect", showlog, command("SHOWLOG", "LONG", path("LG_LONG.txt"), {}, true), true, "", nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const deploy::RunnerCommandResult r = (*c.handler)({ *main, c.command });
+        EXPECT_EQ(r.ok, c.ok) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QLatin1String(c.says))) << r.message.toStdString();
+        if (c.leaves)
+            EXPECT_TRUE(QFile::exists(path(QLatin1String(c.leaves))));
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("LG_LONG.txt"))));
+    // Nobody was asked anything.
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('\n').toStdString();
 }
 
 TEST_F(ToolWindows, MenuEntriesOpenTheWindows)
