@@ -9,6 +9,7 @@
 #include "admin/windowsupport.h"
 #include "deploy/runnerregistry.h"
 #include "shell/Main.h"
+#include "shell/screenfit.h"
 #include "shell/themedgrid.h"
 #include "shell/windowregistry.h"
 
@@ -85,17 +86,24 @@ deploy::RunnerCommandResult runShowLog(const deploy::RunnerCommandContext& conte
     return **result;
 }
 
+// A window of the menu, shown inside the screen.
+void show(QWidget* window)
+{
+    window->show();
+    shell::fitOnScreen(window);
+}
+
 } // namespace
 
 void registerToolWindows()
 {
     shell::installThemedGrid();
     // Hidden when closed: the main window keeps them, and they go with it. The log viewer frees itself.
-    shell::registerWindowOpener(QStringLiteral("mmSistem"), [](TfmMain& main) { (new TfmSysCheck(main, &main))->show(); });
-    shell::registerWindowOpener(QStringLiteral("mmShowQUANDRELlog"), [](TfmMain& main) { (new TfmVexoLog(main, &main))->show(); });
-    shell::registerWindowOpener(QStringLiteral("mmLongLogin"), [](TfmMain& main) { (new TfmLongLogins(main, &main))->show(); });
-    shell::registerWindowOpener(QStringLiteral("mmPipe"), [](TfmMain& main) { (new TfmPipes(main, &main))->show(); });
-    shell::registerWindowOpener(QStringLiteral("mmShowOraclesfile"), [](TfmMain& main) { (new TfmBeriFile(main, &main))->show(); });
+    shell::registerWindowOpener(QStringLiteral("mmSistem"), [](TfmMain& main) { show(new TfmSysCheck(main, &main)); });
+    shell::registerWindowOpener(QStringLiteral("mmShowQUANDRELlog"), [](TfmMain& main) { show(new TfmVexoLog(main, &main)); });
+    shell::registerWindowOpener(QStringLiteral("mmLongLogin"), [](TfmMain& main) { show(new TfmLongLogins(main, &main)); });
+    shell::registerWindowOpener(QStringLiteral("mmPipe"), [](TfmMain& main) { show(new TfmPipes(main, &main)); });
+    shell::registerWindowOpener(QStringLiteral("mmShowOraclesfile"), [](TfmMain& main) { show(new TfmBeriFile(main, &main)); });
     deploy::registerRunnerCommand(QStringLiteral("SISTEM"), runSistem);
     deploy::registerRunnerCommand(QStringLiteral("SHOWLOG"), runShowLog);
 }
