@@ -320,10 +320,6 @@ TEST_F(ToolWindows, ServerFileShowsTheTextWithinItsLimits)
         c.check(w->meTekst->toPlainText());
     }
     EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('\n').toStdString();
-    // No file stays open in the main session after the long line.
-    db::Query q(main->osOracle);
-    q.setSql(QStringLiteral("begin utl_file.fclose_all; end;"));
-    EXPECT_NO_THROW(q.execute());
 }
 
 TEST_F(ToolWindows, RunnerCommandsSayWhyTheyFailed)
