@@ -102,6 +102,9 @@ QString fixedTwo(double value)
             grouped += QLatin1Char(',');
         grouped += whole.at(i);
     }
+    // As the mask writes it, a value below 1 has no digit before its point.
+    if (grouped == QLatin1String("0"))
+        grouped.clear();
     QString out = (value < 0 ? QStringLiteral("-") : QString()) + grouped + digits.mid(point);
     return out.rightJustified(11, QLatin1Char(' '));
 }

@@ -88,7 +88,7 @@ TEST(InstanceCheckReport, SectionsComeInOrderWithTheirLines)
         "DATOTEKA /remote/x.dbf :  NI IZMERJENA (NI VIDNA S TEGA RAČUNALNIKA)",
         "", "", "",
         "ZASEDENOST (TABLESPACE) ) \r\n" + rule,
-        "VOXA_FULL    \t     100.00 velikost(M)\t       0.00 prosto(M)",
+        "VOXA_FULL    \t     100.00 velikost(M)\t        .00 prosto(M)",
         "VOXA_BIG    \t2,500,000.50 velikost(M)\t1,234,567.00 prosto(M)",
         "", "", "",
         "IZKLOPLJENI KOSTRAINTI \r\n" + rule,
@@ -189,6 +189,7 @@ TEST(InstanceCheckReport, NumbersAndNames)
     EXPECT_EQ(megabytes(MB - 1, QLocale(QLocale::English)), QStringLiteral("0"));
     EXPECT_EQ(fixedTwo(1234567.891), QStringLiteral("1,234,567.89"));
     EXPECT_EQ(fixedTwo(12.5), QStringLiteral("      12.50"));
+    EXPECT_EQ(fixedTwo(0.25), QStringLiteral("        .25"));
     EXPECT_EQ(reportFileName(QStringLiteral("/r/SI123"), true), QStringLiteral("/r/SI123!.txt"));
     EXPECT_EQ(reportFileName(QString(), false), QStringLiteral(".txt"));
     EXPECT_EQ(countStatement(QStringLiteral("VOXA"), QStringLiteral("A\"B")), QStringLiteral("select count(*) stevec from \"VOXA\".\"A\"\"B\""));

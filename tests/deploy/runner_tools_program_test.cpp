@@ -28,7 +28,7 @@ QStringList masked(const QString& report)
             line = QStringLiteral("DISK *");
         else if (line.startsWith(QLatin1String("ORACLE UPORABLJA DISKE:")))
             line = QStringLiteral("ORACLE UPORABLJA DISKE: *");
-        line.replace(QRegularExpression(QStringLiteral(" *[0-9][0-9,.]*\\.[0-9][0-9] (velikost|prosto)")), QStringLiteral("* \\1"));
+        line.replace(QRegularExpression(QStringLiteral(" *[0-9,]*\\.[0-9][0-9] (velikost|prosto)")), QStringLiteral("* \\1"));
         out << line;
     }
     return out;
