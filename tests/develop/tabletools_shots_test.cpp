@@ -8,6 +8,7 @@
 #include "develop/tabConte.h"
 #include "develop/tabUtil.h"
 #include "develop/tableRef.h"
+#include "support/shots.h"
 #include "tabletools_fixture.h"
 
 #include <QLineEdit>
@@ -22,20 +23,16 @@ class TableToolsShots : public tabletools::TableToolsTest, public ::testing::Wit
 protected:
     void SetUp() override
     {
-        dir = qEnvironmentVariable("DREMMOX_SHOTS_DIR");
+        dir = testsupport::shotsDirectory();
         if (dir.isEmpty())
             GTEST_SKIP() << "DREMMOX_SHOTS_DIR is not set";
-        QDir().mkpath(dir);
         TableToolsTest::SetUp();
         main->currLanguage = QString::fromLatin1(GetParam());
         main->setLanguageTexts();
     }
     void save(QWidget* w, const QString& name)
     {
-        QApplication::processEvents();
-        const QString file
-            = QDir(dir).filePath(name + QLatin1Char('_') + QString::fromLatin1(GetParam()) + QStringLiteral(".png"));
-        ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
+        testsupport::saveShot(w, dir, name + QLatin1Char('_') + QString::fromLatin1(GetParam()));
     }
     QString dir;
 };
