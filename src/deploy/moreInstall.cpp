@@ -141,6 +141,8 @@ void TfmMoreUsers::pcMUChange()
 
 void TfmMoreUsers::openInstallations()
 {
+    // The chosen installation stays chosen while the list still holds it.
+    const std::optional<deploy::InstallationRow> chosen = chosenInstallation();
     quInst->close();
     if (tsInvalidni->onlyInvalid()) {
         quInst->setSql(QString::fromLatin1(installationsWithInvalidSql));
@@ -151,6 +153,17 @@ void TfmMoreUsers::openInstallations()
     }
     try {
         quInst->open();
+        if (chosen) {
+            quInst->fetchAll();
+            const int field = quInst->fieldIndex(QStringLiteral("USERINDEX"));
+            for (int row = 0; row < quInst->recordCount(); ++row) {
+                if (quInst->value(row, field).toInt() == chosen->index) {
+                    if (row != quInst->currentRow())
+                        quInst->setRecNo(row + 1);
+                    break;
+                }
+            }
+        }
     } catch (const db::OracleError& e) {
         error(e.message());
     }
