@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,9 +59,11 @@ HostingScriptsPage::HostingScriptsPage(TfmMoreUsers& window)
     cbNeizvedeno->setObjectName(QStringLiteral("cbNeizvedeno"));
     cbNeizvedeno->setChecked(true);
     eddatumOD = hostingui::edit(this, "eddatumOD");
-    eddatumOD->setMaximumWidth(100);
+    // Room for a whole date, however long the filter row grows.
+    eddatumOD->setFixedWidth(eddatumOD->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
     edSkripte = hostingui::edit(this, "edSkripte", true);
     edSkripte->setText(QStringLiteral("%"));
+    edSkripte->setMinimumWidth(90);
     edSkripte->setMaximumWidth(160);
     rbManjkajoce = new QRadioButton(this);
     rbManjkajoce->setObjectName(QStringLiteral("rbManjkajoce"));
@@ -93,6 +96,7 @@ HostingScriptsPage::HostingScriptsPage(TfmMoreUsers& window)
 
     dbgSkripte = hostingui::dataGrid(this, "dbgSkripte", quSkripte);
     dbgSkripte->setVisible(false);
+    dbgSkripte->horizontalHeader()->setStretchLastSection(true); // its one column, the script name
     dbgInstall = hostingui::dataGrid(this, "dbgInstall", quInstall);
     hostingui::hidePasswordColumns(dbgInstall, { QStringLiteral("PASS_VOXA"), QStringLiteral("PASS_BILDOR") });
     dbgNapake = hostingui::dataGrid(this, "dbgNapake", quNapake);
@@ -116,6 +120,9 @@ HostingScriptsPage::HostingScriptsPage(TfmMoreUsers& window)
     body->addWidget(dbgSkripte);
     body->addWidget(dbgInstall);
     body->addWidget(right);
+    // Script names and installations readable beside the rows.
+    dbgSkripte->setMinimumWidth(dbgSkripte->fontMetrics().horizontalAdvance(QStringLiteral("V0000_CUSTOMERS")) + 40);
+    dbgInstall->setMinimumWidth(dbgInstall->fontMetrics().horizontalAdvance(QStringLiteral("USERINDEX  VZAS000")) + 40);
     body->setStretchFactor(0, 1);
     body->setStretchFactor(1, 2);
     body->setStretchFactor(2, 4);

@@ -3,6 +3,7 @@
 #include "deploy/moreInstall.h"
 #include "deploy/userInst.h"
 #include "shell/Main.h"
+#include "shell/screenfit.h"
 #include "shell/windowregistry.h"
 
 namespace deploy {
@@ -13,6 +14,7 @@ TfmMoreUsers* openMoreUsers(TfmMain& main)
     auto* window = new TfmMoreUsers(main, &main);
     window->setObjectName(QStringLiteral("fmMoreUsers_%1").arg(++counter));
     window->show();
+    shell::fitOnScreen(window);
     return window;
 }
 
@@ -20,6 +22,7 @@ TfmInstUsers* openInstUsers(TfmMain& main)
 {
     auto* window = new TfmInstUsers(main, &main);
     window->show();
+    shell::fitOnScreen(window);
     return window;
 }
 
