@@ -45,14 +45,18 @@ QString scriptInstallationsSql(bool missing, int orderChoice)
 {
     QString sql;
     if (missing) {
+        // Every pair of an installation and a script run since the date, minus the pairs that have rows: one set
+        // operation, however many installations there are.
         sql = QStringLiteral(
             "select i.* from vexo_util.vexo_instalations i\n"
-            "where exists\n"
-            "  ( select 1 from ( select distinct script_name from vexo_util.vexo_exs\n"
-            "                    where script_date>=to_date(:datum,'DD.MM.YYYY') and script_owner is not null\n"
-            "                      and script_name like :skripte ) n\n"
-            "    where not exists ( select 1 from vexo_util.vexo_exs e\n"
-            "                       where e.script_owner=i.userName and e.script_name=n.script_name ) )\n");
+            "where i.userName in\n"
+            "  ( select m.userName from\n"
+            "      ( select o.userName, n.script_name from vexo_util.vexo_instalations o,\n"
+            "             ( select distinct script_name from vexo_util.vexo_exs\n"
+            "               where script_date>=to_date(:datum,'DD.MM.YYYY') and script_owner is not null\n"
+            "                 and script_name like :skripte ) n\n"
+            "        minus\n"
+            "        select script_owner, script_name from vexo_util.vexo_exs where script_owner is not null ) m )\n");
     } else {
         sql = QStringLiteral("select i.* from vexo_util.vexo_instalations i\n"
                              "where exists\n"

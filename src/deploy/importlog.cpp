@@ -237,12 +237,17 @@ std::vector<LogTrigger> readImportLog(QStringView text)
     bool wrapped = false; // the trigger's lines are wrapped in quotes: a line that is not belongs to the log
     LogTrigger current;
     BlockScanner scanner;
+    // The statement being read grows in one buffer that keeps its room from trigger to trigger; each trigger keeps
+    // only its finished text, so the heap is not strewn with the room each statement outgrew.
+    QString statement;
+    statement.reserve(4096);
 
     const auto finish = [&](bool complete) {
         current.complete = complete;
-        while (!current.statement.isEmpty() && isBlank(current.statement.back()))
-            current.statement.chop(1);
-        current.statement = withoutNeedlessQuotes(current.statement);
+        while (!statement.isEmpty() && isBlank(statement.back()))
+            statement.chop(1);
+        current.statement = withoutNeedlessQuotes(statement);
+        statement.resize(0); // keeps its room
         current.firstLine = current.statement.section(QLatin1Char('\n'), 0, 0).trimmed();
         triggers.push_back(std::move(current));
         current = LogTrigger();
@@ -272,7 +277,8 @@ std::vector<LogTrigger> readImportLog(QStringView text)
             wrapped = unwrapped(raw).size() != raw.size();
             if (wrapped && piece.endsWith(QLatin1Char('"')))
                 piece.chop(1);
-            current.statement = piece.toString();
+            statement.resize(0);
+            statement += piece;
         } else if (inside && wrapped && unwrapped(raw).size() == raw.size()) {
             // The log goes on with its own lines: the trigger was cut off.
             finish(false);
@@ -281,23 +287,25 @@ std::vector<LogTrigger> readImportLog(QStringView text)
             continue;
         } else if (inside) {
             const QStringView piece = unwrapped(raw);
-            if (continued && !piece.contains(QLatin1String("END;"), Qt::CaseInsensitive))
-                current.statement += piece.mid(leadingBlanks(piece));
-            else
-                current.statement += QLatin1Char('\n') + piece.toString();
+            if (continued && !piece.contains(QLatin1String("END;"), Qt::CaseInsensitive)) {
+                statement += piece.mid(leadingBlanks(piece));
+            } else {
+                statement += QLatin1Char('\n');
+                statement += piece;
+            }
         } else {
             if (end >= text.size())
                 break;
             continue;
         }
         continued = raw.size() >= wrappedLineLength;
-        if (scanner.scan(current.statement, false))
+        if (scanner.scan(statement, false))
             finish(true);
         if (end >= text.size())
             break;
     }
     if (inside)
-        finish(scanner.scan(current.statement, true));
+        finish(scanner.scan(statement, true));
     return triggers;
 }
 
