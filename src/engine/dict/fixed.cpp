@@ -28,6 +28,7 @@ const Registry& registry()
         reg.families.push_back(dictionaryFamily());
         reg.families.push_back(performanceFamily());
         reg.families.push_back(triggerViewsFamily());
+        reg.families.push_back(deploymentFamily());
         int64_t next = 100;
         for (const FixedFamily& f : reg.families) {
             for (const FixedObject& o : f.objects) {

@@ -54,6 +54,7 @@ struct FixedFamily {
 FixedFamily dictionaryFamily();
 FixedFamily performanceFamily();
 FixedFamily triggerViewsFamily(); // the trigger ordering and trigger columns views (after the others)
+FixedFamily deploymentFamily(); // what deployment scripts read: properties, NLS, directories ... (after those)
 
 // Every fixed object, numbered: object numbers below 1000 (user objects start at 1000).
 struct NumberedFixedObject {

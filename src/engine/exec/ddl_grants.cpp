@@ -72,8 +72,9 @@ std::vector<SystemItem> systemItems(DdlContext& ctx, const std::vector<sql::Priv
         if (!p.quoted && (p.name == "ALL PRIVILEGES" || p.name == "ALL")) {
             if (p.name == "ALL")
                 throw oraError(969, "missing ON keyword", p.offset);
+            // Oracle's ALL PRIVILEGES leaves out the administrative privileges and those of administrative logons.
             for (const auto& sp : priv::systemPrivileges())
-                if (sp.number != sys::Sysdba && sp.number != sys::Sysoper)
+                if (sp.kind == priv::SystemPrivilegeName::Kind::Ordinary)
                     items.push_back({ sp.number, sp.name, p.offset });
         } else if (auto n = p.quoted ? std::nullopt : priv::systemPrivilegeNumber(p.name)) {
             items.push_back({ *n, p.name, p.offset });

@@ -1288,7 +1288,9 @@ std::vector<Privilege> Parser::parsePrivileges()
             p.name = advance().text;
             p.quoted = true;
         }
-        while (!p.quoted && at(TokenKind::Identifier) && !atWord("ON") && !atWord("TO") && !atWord("FROM")) {
+        // ON COMMIT REFRESH is the one privilege whose name holds the word ON.
+        while (!p.quoted && at(TokenKind::Identifier) && (!atWord("ON") || peek().isWord("COMMIT")) && !atWord("TO")
+            && !atWord("FROM")) {
             if (!p.name.empty())
                 p.name += ' ';
             p.name += advance().text;
