@@ -53,6 +53,8 @@ int namespaceOf(int type)
     // A package body shares its package's name, in a namespace of its own.
     if (type == kTypePackageBody || type == kTypeTypeBody)
         return 2;
+    if (type == kTypeDirectory)
+        return 9;
     return type == kTypeIndex ? 4 : (type == kTypeTrigger ? 3 : 1);
 }
 
@@ -182,6 +184,7 @@ void Catalog::removeObject(int64_t id)
         R"(DELETE FROM "IND$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "ICOL$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "SEQ$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "DIR$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "VIEW$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "SYN$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "COM$" WHERE "OBJ#" = ?1)",
@@ -644,7 +647,8 @@ std::optional<bind::ObjectRef> Lookup::resolveFixed(
     if (!session)
         return std::nullopt;
     const dict::NumberedFixedObject* f = dict::findFixedObject(viaPublicSynonym ? "SYS" : owner, name);
-    if (!f || (viaPublicSynonym && !f->object->publicSynonym) || !dict::mayRead(*session, *f))
+    if (!f || !dict::isRelation(*f->object) || (viaPublicSynonym && !f->object->publicSynonym)
+        || !dict::mayRead(*session, *f))
         return std::nullopt;
     return bind::ObjectRef { f->object->owner, f->object->name, bind::ObjectKind::Table, f->objectId };
 }

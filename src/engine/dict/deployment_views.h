@@ -20,5 +20,7 @@ inline constexpr const char* kSessionNlsFunction = "ORA_DICT_SESSION_NLS";
 // One file each.
 void addDatabaseProperties(std::vector<FixedObject>& out);
 void addNlsViews(std::vector<FixedObject>& out);
+void addBuiltinPackages(std::vector<FixedObject>& out);
+void addDirectoryViews(std::vector<FixedObject>& out);
 
 } // namespace engine::dict::detail

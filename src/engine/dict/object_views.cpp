@@ -215,7 +215,7 @@ void addObjects(std::vector<FixedObject>& out)
     auto build = [&](const std::string& prefix, const std::string& realFilter, const std::string& fixedFilter,
                      bool withOwner) {
         std::vector<Col> cols = objectCols("o", "u.\"NAME\"", false);
-        std::vector<Col> fixedCols = objectCols("f", "'SYS'", true);
+        std::vector<Col> fixedCols = objectCols("f", "f.\"OWNER\"", true);
         std::string second = "UNION ALL SELECT ";
         bool first = true;
         for (size_t i = 0; i < fixedCols.size(); ++i) {
@@ -241,9 +241,10 @@ void addObjects(std::vector<FixedObject>& out)
         out.push_back(std::move(obj));
     };
     build("DBA_", "", "", true);
-    build("ALL_", std::string("o.\"OWNER#\" = ") + kSchemaId + " OR ORA_PRIV_SEE(o.\"OBJ#\") = 1",
+    // PUBLIC's objects (its synonyms) are everyone's, as in Oracle's ALL_OBJECTS.
+    build("ALL_", std::string("o.\"OWNER#\" IN (") + kSchemaId + ", 1) OR ORA_PRIV_SEE(o.\"OBJ#\") = 1",
         std::string("f.\"ACCESS\" = 0 OR ") + kDictionaryAccess + " = 1", true);
-    build("USER_", std::string("o.\"OWNER#\" = ") + kSchemaId, std::string(kSchemaId) + " = 0", false);
+    build("USER_", std::string("o.\"OWNER#\" = ") + kSchemaId, std::string("f.\"OWNER#\" = ") + kSchemaId, false);
 }
 
 } // namespace

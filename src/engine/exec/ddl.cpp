@@ -174,7 +174,14 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result)
     case K::CreateDatabaseLink:
         link::createDatabaseLink(ctx.s, *stmt.as<sql::CreateDatabaseLinkStmt>());
         break;
+    case K::CreateDirectory:
+        createDirectory(ctx, *stmt.as<sql::CreateDirectoryStmt>());
+        break;
     case K::DropObject:
+        if (stmt.as<sql::DropObjectStmt>()->objectType == "DIRECTORY") {
+            dropDirectory(ctx, *stmt.as<sql::DropObjectStmt>());
+            break;
+        }
         if (stmt.as<sql::DropObjectStmt>()->objectType == "DATABASE LINK") {
             link::dropDatabaseLink(ctx.s, *stmt.as<sql::DropObjectStmt>());
             break;

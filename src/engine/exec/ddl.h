@@ -65,6 +65,9 @@ void renameObject(DdlContext& ctx, const sql::RenameStmt& st);
 void createUser(DdlContext& ctx, const sql::CreateUserStmt& st);
 void alterUser(DdlContext& ctx, const sql::AlterUserStmt& st);
 void dropUser(DdlContext& ctx, const sql::DropUserStmt& st);
+// Directory objects (ddl_directories.cpp).
+void createDirectory(DdlContext& ctx, const sql::CreateDirectoryStmt& st);
+void dropDirectory(DdlContext& ctx, const sql::DropObjectStmt& st);
 // Privileges and roles (ddl_grants.cpp).
 void grant(DdlContext& ctx, const sql::GrantStmt& st);
 void revoke(DdlContext& ctx, const sql::RevokeStmt& st);

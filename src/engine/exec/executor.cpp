@@ -1,5 +1,7 @@
 // Statement dispatch, queries, DML, transaction control, ALTER SESSION and LOCK TABLE.
 #include "engine/exec/executor.h"
+
+#include "engine/exec/call.h"
 #include "engine/exec/deferred_constraints.h"
 
 #include "engine/exec/ddl_object_types.h"
@@ -917,6 +919,8 @@ ExecResult executeNested(SessionState& s, std::string_view sql, std::vector<Bind
             return explainPlan(s, *stmt.as<sql::ExplainPlanStmt>(), sql);
         case sql::StatementKind::Analyze:
             return analyze(s, *stmt.as<sql::AnalyzeStmt>(), sql);
+        case sql::StatementKind::Call:
+            return callRoutine(s, *stmt.as<sql::CallStmt>(), binds);
         case sql::StatementKind::PlSql:
             if (stmt.as<sql::PlSqlStmt>()->unit != sql::PlSqlStmt::Unit::AnonymousBlock)
                 return executeDdl(s, stmt, sql);

@@ -301,6 +301,8 @@ constexpr ObjectPrivilegeName kObjectPrivileges[] = {
     { ObjectPrivilege::Update, "UPDATE" },
     { ObjectPrivilege::References, "REFERENCES" },
     { ObjectPrivilege::Execute, "EXECUTE" },
+    { ObjectPrivilege::Read, "READ" },
+    { ObjectPrivilege::Write, "WRITE" },
 };
 
 } // namespace
@@ -336,6 +338,8 @@ std::vector<ObjectPrivilege> privilegesFor(int objectType)
     case catalog::kTypePackage:
     case catalog::kTypeType:
         return { P::Execute };
+    case catalog::kTypeDirectory:
+        return { P::Read, P::Write, P::Execute };
     default:
         return {};
     }
@@ -388,7 +392,10 @@ const std::vector<int>& visibilityPrivileges(int objectType)
     static const std::vector<int> triggers = { sys::AlterAnyTrigger, sys::DropAnyTrigger };
     static const std::vector<int> indexes = { sys::AlterAnyIndex, sys::DropAnyIndex };
     static const std::vector<int> synonyms = { sys::DropAnySynonym };
-    static const std::vector<int> types = { sys::DropAnyType, sys::ExecuteAnyType };
+    static const std::vector<int> types = { sys::CreateAnyType, -182, sys::DropAnyType, sys::ExecuteAnyType, -186 };
+    // ALTER ANY TYPE (-182) and UNDER ANY TYPE (-186) too, as Oracle's ALL_OBJECTS counts them.
+    static const std::vector<int> jobs = { -265, -268 }; // CREATE ANY JOB, MANAGE SCHEDULER
+    static const std::vector<int> directories = { sys::CreateAnyDirectory, sys::DropAnyDirectory };
     static const std::vector<int> none;
     switch (objectType) {
     case catalog::kTypeTable:
@@ -409,7 +416,12 @@ const std::vector<int>& visibilityPrivileges(int objectType)
     case catalog::kTypeSynonym:
         return synonyms;
     case catalog::kTypeType:
+    case catalog::kTypeTypeBody:
         return types;
+    case 66: // a scheduler job (jobs/job_tables.h)
+        return jobs;
+    case catalog::kTypeDirectory:
+        return directories;
     default:
         return none;
     }

@@ -715,6 +715,8 @@ enum class StatementKind {
     MultiInsert,
     AlterRollbackSegment,
     SetConstraints,
+    CreateDirectory,
+    Call,
 };
 
 struct Statement : KindedNode<Statement> {
@@ -1283,6 +1285,7 @@ struct GrantStmt : Statement {
     }
     std::vector<Privilege> privileges;
     std::optional<ObjectName> object; // ON [schema.]object: object privileges
+    bool onDirectory = false; // ON DIRECTORY name
     std::vector<Identifier> grantees; // PUBLIC is the identifier "PUBLIC" (unquoted)
     bool withAdminOption = false;
     bool withGrantOption = false;
@@ -1296,6 +1299,7 @@ struct RevokeStmt : Statement {
     }
     std::vector<Privilege> privileges;
     std::optional<ObjectName> object;
+    bool onDirectory = false; // ON DIRECTORY name
     std::vector<Identifier> grantees; // FROM ...
     bool cascadeConstraints = false;
 };
@@ -1344,7 +1348,7 @@ struct PlSqlStmt : Statement {
 };
 
 // DROP of an object kind that later stages own: PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY, TRIGGER, TYPE,
-// TYPE BODY, DATABASE LINK.
+// TYPE BODY, DATABASE LINK, DIRECTORY.
 struct DropObjectStmt : Statement {
     static constexpr StatementKind Kind = StatementKind::DropObject;
     DropObjectStmt()
@@ -1385,6 +1389,35 @@ struct CreateDatabaseLinkStmt : Statement {
     std::string password; // IDENTIFIED BY, as written (without quotes when quoted)
     std::optional<std::string> connectString; // USING '...'
     int usingOffset = -1;
+};
+
+// CALL [schema.][package.]routine[@link](arguments) [INTO :bind]: the routine and its arguments are kept as
+// written (routineText) and run as a PL/SQL call.
+struct CallStmt : Statement {
+    static constexpr StatementKind Kind = StatementKind::Call;
+    CallStmt()
+        : Statement(Kind)
+    {
+    }
+    std::vector<Identifier> routine; // one to three names
+    std::optional<Identifier> dblink;
+    std::vector<ExprPtr> args;
+    std::vector<Identifier> argNames; // empty, or one per argument (empty name: positional)
+    std::string routineText; // from the routine's name to the closing parenthesis, as written
+    std::optional<std::string> into; // the bind's name, without the colon
+};
+
+// CREATE [OR REPLACE] DIRECTORY name AS 'path' (DROP DIRECTORY is a DropObjectStmt).
+struct CreateDirectoryStmt : Statement {
+    static constexpr StatementKind Kind = StatementKind::CreateDirectory;
+    CreateDirectoryStmt()
+        : Statement(Kind)
+    {
+    }
+    bool orReplace = false;
+    Identifier name;
+    std::string path; // the operating system path as written, quotes removed
+    int pathOffset = -1;
 };
 
 // ALTER SYSTEM SET name = value [, value] ... [COMMENT = '...'] [DEFERRED] [SCOPE = MEMORY|SPFILE|BOTH]

@@ -687,6 +687,37 @@ void Dumper::statement(const Statement& s)
         object(c->target);
         break;
     }
+    case StatementKind::Call: {
+        const auto* c = s.as<CallStmt>();
+        put("CALL ");
+        ids(c->routine, ".");
+        if (c->dblink)
+            put("@" + c->dblink->name);
+        put("(");
+        for (size_t i = 0; i < c->args.size(); ++i) {
+            if (i)
+                put(", ");
+            if (i < c->argNames.size() && !c->argNames[i].name.empty()) {
+                id(c->argNames[i]);
+                put(" => ");
+            }
+            expr(*c->args[i]);
+        }
+        put(")");
+        if (c->into)
+            put(" INTO :" + *c->into);
+        break;
+    }
+    case StatementKind::CreateDirectory: {
+        const auto* d = s.as<CreateDirectoryStmt>();
+        put(d->orReplace ? "CREATE OR REPLACE DIRECTORY " : "CREATE DIRECTORY ");
+        id(d->name);
+        std::string text;
+        for (char c : d->path)
+            text += c == '\'' ? std::string("''") : std::string(1, c);
+        put(" AS '" + text + "'");
+        break;
+    }
     case StatementKind::DropSynonym: {
         const auto* d = s.as<DropSynonymStmt>();
         put(d->isPublic ? "DROP PUBLIC SYNONYM " : "DROP SYNONYM ");
@@ -728,7 +759,7 @@ void Dumper::statement(const Statement& s)
         put("GRANT ");
         privileges(g->privileges);
         if (g->object) {
-            put(" ON ");
+            put(g->onDirectory ? " ON DIRECTORY " : " ON ");
             object(*g->object);
         }
         put(" TO ");
@@ -744,7 +775,7 @@ void Dumper::statement(const Statement& s)
         put("REVOKE ");
         privileges(r->privileges);
         if (r->object) {
-            put(" ON ");
+            put(r->onDirectory ? " ON DIRECTORY " : " ON ");
             object(*r->object);
         }
         put(" FROM ");

@@ -172,6 +172,22 @@ StatementPtr Parser::parseCreate()
         expectWord("SYNONYM", 922);
         return parseCreateSynonym(orReplace, isPublic);
     }
+    if (acceptWord("DIRECTORY")) {
+        auto s = make<CreateDirectoryStmt>(begin);
+        s->orReplace = orReplace;
+        s->name = parseIdentifier(22929);
+        if (acceptWord("SHARING")) {
+            expect(TokenKind::Eq, 922);
+            if (!acceptWord("METADATA") && !acceptWord("NONE"))
+                failHere(922);
+        }
+        expectWord("AS", 905);
+        if (!at(TokenKind::String))
+            failHere(22929);
+        s->pathOffset = cur().offset;
+        s->path = advance().text;
+        return s;
+    }
     if (orReplace)
         failHere(922);
     if (atWord("UNIQUE") || atWord("BITMAP") || atWord("INDEX")) {
@@ -211,7 +227,7 @@ StatementPtr Parser::parseCreate()
         }
         return s;
     }
-    static constexpr const char* Unsupported[] = { "DATABASE", "PRIVATE", "DIRECTORY", "TABLESPACE", "PROFILE", "CONTEXT",
+    static constexpr const char* Unsupported[] = { "DATABASE", "PRIVATE", "TABLESPACE", "PROFILE", "CONTEXT",
         "MATERIALIZED", "CLUSTER", "LIBRARY", "JAVA", "DIMENSION", "OUTLINE", "SCHEMA", "OPERATOR", "INDEXTYPE",
         "ROLLBACK", "CONTROLFILE", "SPFILE", "PFILE", "EDITION" };
     for (const char* w : Unsupported) {
@@ -1254,6 +1270,13 @@ StatementPtr Parser::parseDrop()
         s->role = parseIdentifier(1935);
         return s;
     }
+    if (acceptWord("DIRECTORY")) {
+        auto s = make<DropObjectStmt>(begin);
+        s->objectType = "DIRECTORY";
+        s->name.name = parseIdentifier(22929);
+        s->name.offset = s->name.name.offset;
+        return s;
+    }
     if (atWord("PROCEDURE") || atWord("FUNCTION") || atWord("TRIGGER") || atWord("PACKAGE") || atWord("TYPE")
         || atWord("DATABASE")) {
         auto s = make<DropObjectStmt>(begin);
@@ -1269,7 +1292,7 @@ StatementPtr Parser::parseDrop()
             s->force = acceptWord("FORCE");
         return s;
     }
-    static constexpr const char* Unsupported[] = { "DIRECTORY", "TABLESPACE", "PROFILE", "CONTEXT", "MATERIALIZED",
+    static constexpr const char* Unsupported[] = { "TABLESPACE", "PROFILE", "CONTEXT", "MATERIALIZED",
         "CLUSTER", "LIBRARY", "JAVA", "DIMENSION", "OUTLINE", "OPERATOR", "INDEXTYPE", "ROLLBACK", "EDITION" };
     for (const char* w : Unsupported) {
         if (atWord(w))
@@ -1324,9 +1347,17 @@ StatementPtr Parser::parseGrant()
     advance(); // GRANT
     s->privileges = parsePrivileges();
     if (acceptWord("ON")) {
-        if (atWord("DIRECTORY") || atWord("JAVA") || atWord("EDITION"))
-            failHere(3001);
-        s->object = parseObjectName(903, false);
+        if (acceptWord("DIRECTORY")) {
+            s->onDirectory = true;
+            Identifier name = parseIdentifier(22929);
+            s->object = ObjectName {};
+            s->object->name = name;
+            s->object->offset = name.offset;
+        } else {
+            if (atWord("JAVA") || atWord("EDITION"))
+                failHere(3001);
+            s->object = parseObjectName(903, false);
+        }
     }
     expectWord("TO", 946);
     s->grantees = parseGrantees(987);
@@ -1355,9 +1386,17 @@ StatementPtr Parser::parseRevoke()
     advance(); // REVOKE
     s->privileges = parsePrivileges();
     if (acceptWord("ON")) {
-        if (atWord("DIRECTORY") || atWord("JAVA") || atWord("EDITION"))
-            failHere(3001);
-        s->object = parseObjectName(903, false);
+        if (acceptWord("DIRECTORY")) {
+            s->onDirectory = true;
+            Identifier name = parseIdentifier(22929);
+            s->object = ObjectName {};
+            s->object->name = name;
+            s->object->offset = name.offset;
+        } else {
+            if (atWord("JAVA") || atWord("EDITION"))
+                failHere(3001);
+            s->object = parseObjectName(903, false);
+        }
     }
     expectWord("FROM", 905);
     s->grantees = parseGrantees(987);

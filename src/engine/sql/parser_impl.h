@@ -151,6 +151,7 @@ public:
     StatementPtr parseCreateSynonym(bool orReplace, bool isPublic);
     StatementPtr parseCreateUser();
     StatementPtr parseCreateDatabaseLink(bool isPublic, int begin); // after DATABASE LINK (parser_link.cpp)
+    StatementPtr parseCall(); // parser_call.cpp
     StatementPtr parseAlterUser();
     void parseUserOptions(UserOptions& o, bool alter);
     StatementPtr parseAlterSession();
