@@ -25,7 +25,7 @@ void addConstraints(std::vector<FixedObject>& out)
         { "DEFERRABLE", vc(14), "CASE WHEN (d.\"GENERATED\" & 2) <> 0 THEN 'DEFERRABLE' ELSE 'NOT DEFERRABLE' END" }, { "DEFERRED", vc(9), "CASE WHEN (d.\"GENERATED\" & 4) <> 0 THEN 'DEFERRED' ELSE 'IMMEDIATE' END" },
         { "VALIDATED", vc(13), "CASE WHEN d.\"VALIDATED\" <> 0 THEN 'VALIDATED' ELSE 'NOT VALIDATED' END" },
         { "GENERATED", vc(14), "CASE WHEN (d.\"GENERATED\" & 1) <> 0 THEN 'GENERATED NAME' ELSE 'USER NAME' END" },
-        { "BAD", vc(3), "" }, { "RELY", vc(4), "" }, { "LAST_CHANGE", date(), "d.\"MTIME\"" },
+        { "BAD", vc(3), "" }, { "RELY", vc(4), "CASE WHEN (d.\"GENERATED\" & 8) <> 0 THEN 'RELY' END" }, { "LAST_CHANGE", date(), "d.\"MTIME\"" },
         { "INDEX_OWNER", vc(128), "CASE WHEN io.\"OBJ#\" IS NOT NULL THEN u.\"NAME\" END" },
         { "INDEX_NAME", vc(128), "io.\"NAME\"" }, { "INVALID", vc(7), "" }, { "VIEW_RELATED", vc(14), "" },
         { "ORIGIN_CON_ID", N, "0" } };

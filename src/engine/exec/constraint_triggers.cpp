@@ -75,9 +75,20 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
     const std::string immediate = std::string(session::kForeignKeysImmediateFunction) + "() AND ";
 
     for (const ConstraintRow& c : cat.constraints(tableId)) {
-        if (!c.enabled)
-            continue;
         std::string name = qualified(c.owner, c.name);
+        if (!c.enabled) {
+            // DISABLE VALIDATE: the rows are known to satisfy the constraint, which nothing checks now, so the
+            // table takes no DML.
+            if (c.validated) {
+                const std::string refuse
+                    = raise(25128, "No insert/update/delete on table with constraint (" + name + ") disabled and validated")
+                    + ";\n";
+                onInsert += refuse;
+                onUpdate += refuse;
+                onDelete += refuse;
+            }
+            continue;
+        }
         if (c.type == catalog::kConCheck) {
             std::string cond = conditionSql(ctx, *table, c.condition);
             std::string check = raise(2290, "check constraint (" + name + ") violated") + " FROM " + newRow(cols)

@@ -256,15 +256,22 @@ void createSequence(DdlContext& ctx, const sql::CreateSequenceStmt& st)
 
 void alterSequence(DdlContext& ctx, const sql::AlterSequenceStmt& st)
 {
-    if (st.options.startWith)
+    // START WITH belongs with RESTART only (Oracle 18 on).
+    if (st.options.startWith && !st.options.restart)
         throw oraError(2283, "cannot alter starting sequence number", st.offset);
     catalog::ObjectRow seq = sequenceNamed(ctx, st.sequence);
     if (isIdentitySequence(ctx, seq))
         throw oraError(32793, "cannot alter a system-generated sequence", st.sequence.name.offset);
+    changeSequence(ctx, seq.id, st.options, std::nullopt);
+}
+
+void changeSequence(
+    DdlContext& ctx, int64_t sequenceId, const sql::SequenceOptions& options, std::optional<int64_t> restartAt)
+{
     SequenceDef d;
     Stmt q(ctx.s.conn,
         R"(SELECT "INCREMENT$", "MINVALUE", "MAXVALUE", "CYCLE#", "ORDER$", "CACHE", "HIGHWATER" FROM "SEQ$" WHERE "OBJ#" = ?1)");
-    q.bind(1, seq.id);
+    q.bind(1, sequenceId);
     q.step();
     d.increment = q.int64(0);
     d.minValue = q.int64(1);
@@ -278,25 +285,35 @@ void alterSequence(DdlContext& ctx, const sql::AlterSequenceStmt& st)
     {
         // Values cached but not handed out are given up, as Oracle does on ALTER SEQUENCE.
         std::lock_guard lk(ctx.s.db->sequencesMutex);
-        auto it = ctx.s.db->sequences.find(seq.id);
+        auto it = ctx.s.db->sequences.find(sequenceId);
         if (it != ctx.s.db->sequences.end()) {
             next = it->second.next;
             last = next - it->second.increment;
         }
     }
-    applyOptions(d, st.options, false);
+    applyOptions(d, options, false);
     // Oracle goes on from the last value given plus the new increment (the reset idiom
     // "INCREMENT BY -n; NEXTVAL; INCREMENT BY 1" relies on it), not from a next value worked out with the old one.
     if (last)
         next = *last + d.increment;
-    if (d.maxValue < next - (d.increment > 0 ? d.increment : 0) && d.increment > 0)
+    if (restartAt || options.restart) {
+        // RESTART [START WITH n]: the next value is n, else MINVALUE (MAXVALUE going down).
+        next = restartAt ? *restartAt
+            : options.startWith ? sequenceNumber(*options.startWith)
+                                : (d.increment > 0 ? d.minValue : d.maxValue);
+        if (next < d.minValue)
+            throw oraError(4006, "START WITH cannot be less than MINVALUE");
+        if (next > d.maxValue)
+            throw oraError(4008, "START WITH cannot be more than MAXVALUE");
+    } else if (d.maxValue < next - (d.increment > 0 ? d.increment : 0) && d.increment > 0) {
         throw oraError(4009, "MAXVALUE cannot be made to be less than the current value");
+    }
     Stmt u(ctx.s.conn, R"(UPDATE "SEQ$" SET "INCREMENT$" = ?2, "MINVALUE" = ?3, "MAXVALUE" = ?4, "CYCLE#" = ?5,
         "ORDER$" = ?6, "CACHE" = ?7, "HIGHWATER" = ?8 WHERE "OBJ#" = ?1)");
-    u.bind(1, seq.id).bind(2, d.increment).bind(3, d.minValue).bind(4, d.maxValue).bind(5, d.cycle ? 1 : 0);
+    u.bind(1, sequenceId).bind(2, d.increment).bind(3, d.minValue).bind(4, d.maxValue).bind(5, d.cycle ? 1 : 0);
     u.bind(6, d.order ? 1 : 0).bind(7, d.cache).bind(8, next).run();
-    session::dropSequenceCache(ctx.s, seq.id);
-    catalog::Catalog(ctx.s.conn).touchObject(seq.id);
+    session::dropSequenceCache(ctx.s, sequenceId);
+    catalog::Catalog(ctx.s.conn).touchObject(sequenceId);
 }
 
 void dropSequence(DdlContext& ctx, const sql::DropSequenceStmt& st)
@@ -333,8 +350,9 @@ void createView(DdlContext& ctx, const sql::CreateViewStmt& st)
             throw oraError(1027, "bind variables not allowed for data definition operations", st.queryOffset);
         if (!st.columns.empty() && st.columns.size() != q->columns.size())
             throw oraError(1730, "invalid number of column names specified", st.view.offset);
+        const std::vector<bool> named = namedResultColumns(*st.query, q->columns.size());
         for (size_t i = 0; i < q->columns.size(); ++i) {
-            if (st.columns.empty() && !plainIdentifier(q->columns[i].name))
+            if (st.columns.empty() && !named[i] && !plainIdentifier(q->columns[i].name))
                 throw oraError(998, "must name this expression with a column alias", st.queryOffset);
             names.push_back(st.columns.empty() ? q->columns[i].name : st.columns[i].name);
         }

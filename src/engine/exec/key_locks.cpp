@@ -209,6 +209,31 @@ const TableKeys& KeyCache::keysOf(SessionState& s, int64_t object)
         if (!k.positions.empty())
             t->keys.push_back(std::move(k));
     }
+    // A key whose index does not hold it unique alone has a unique index of its own, "K<con#>"
+    // (exec/key_indexes.cpp): its key is locked under the constraint's number, negated.
+    for (const catalog::ConstraintRow& c : cat.constraints(object)) {
+        if ((c.type != catalog::kConPrimary && c.type != catalog::kConUnique) || !c.enabled || c.deferrable)
+            continue;
+        exists.bind(1, "K" + std::to_string(c.id));
+        bool own = exists.step();
+        exists.reset();
+        if (!own)
+            continue;
+        UniqueKey k;
+        k.indexId = -c.id;
+        for (int col : c.columns) {
+            auto name = physical.find(col);
+            auto pos = name == physical.end() ? positions.end() : positions.find(name->second);
+            if (pos == positions.end()) {
+                k.positions.clear();
+                break;
+            }
+            k.positions.push_back(pos->second);
+            k.columns.push_back(name->second);
+        }
+        if (!k.positions.empty())
+            t->keys.push_back(std::move(k));
+    }
     slot = std::move(t);
     return *slot;
 }

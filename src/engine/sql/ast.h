@@ -952,6 +952,8 @@ struct AlterSessionStmt : Statement {
 
 enum class ConstraintType { NotNull, Null, Check, PrimaryKey, Unique, ForeignKey };
 
+struct CreateIndexStmt;
+
 struct Constraint {
     std::optional<Identifier> name; // CONSTRAINT name
     ConstraintType type = ConstraintType::NotNull;
@@ -968,8 +970,11 @@ struct Constraint {
     bool notDeferrable = false; // NOT DEFERRABLE written
     bool initiallyDeferred = false;
     bool initiallyImmediate = false; // INITIALLY IMMEDIATE written
-    bool rely = false;
-    std::string indexText; // USING INDEX ... clause as written, kept only
+    std::optional<bool> rely; // RELY / NORELY when written
+    std::string indexText; // USING INDEX ... clause as written
+    std::optional<ObjectName> usingIndex; // USING INDEX [schema.]index: the key uses that index
+    std::shared_ptr<CreateIndexStmt> usingIndexCreate; // USING INDEX (CREATE INDEX ...): made, then used
+    std::string usingIndexPhysical; // USING INDEX followed by physical attributes: those of the key's own index
     bool inlineConstraint = false;
     int offset = -1;
     int endOffset = -1;
@@ -986,7 +991,8 @@ struct SequenceOptions {
     std::optional<std::string> cache;
     bool noCache = false;
     std::optional<bool> order;
-    bool restart = false;
+    bool restart = false; // RESTART (ALTER SEQUENCE; ALTER TABLE ... MODIFY of an identity column)
+    bool startWithLimitValue = false; // START WITH LIMIT VALUE (ALTER TABLE ... MODIFY of an identity column)
 };
 
 struct ColumnDef {
@@ -1001,6 +1007,7 @@ struct ColumnDef {
     bool identityOnNull = false;
     SequenceOptions identityOptions;
     int identityOffset = -1;
+    bool dropIdentity = false; // MODIFY col DROP IDENTITY
     // [GENERATED ALWAYS] AS (expr) [VIRTUAL]
     ExprPtr virtualExpr;
     std::string virtualText;
@@ -1050,7 +1057,8 @@ struct AlterTableAction {
     std::optional<bool> validate; // EnableConstraint: VALIDATE / NOVALIDATE when written
     bool primaryKey = false; // EnableConstraint on PRIMARY KEY
     std::vector<Identifier> uniqueColumns; // EnableConstraint on UNIQUE (cols)
-    bool keepIndex = false; // DROP ... KEEP INDEX
+    bool keepIndex = false; // DROP ... KEEP INDEX, DISABLE ... KEEP INDEX
+    bool dropIndex = false; // DROP ... DROP INDEX, DISABLE ... DROP INDEX
     std::string text; // Physical: the clause as written
     int offset = -1;
 };

@@ -77,7 +77,7 @@ void Dumper::constraint(const Constraint& c)
     if (c.initiallyImmediate)
         put(" INITIALLY IMMEDIATE");
     if (c.rely)
-        put(" RELY");
+        put(*c.rely ? " RELY" : " NORELY");
     if (!c.indexText.empty())
         put(" " + c.indexText);
     if (c.enable)

@@ -441,7 +441,8 @@ ColumnDef Parser::parseColumnDef(bool forModify)
     c.name = parseIdentifier(904);
     const bool typeFollows = at(TokenKind::Identifier) && !atWord("DEFAULT") && !atWord("NOT") && !atWord("NULL")
         && !atWord("CONSTRAINT") && !atWord("PRIMARY") && !atWord("UNIQUE") && !atWord("CHECK") && !atWord("REFERENCES")
-        && !atWord("ENABLE") && !atWord("DISABLE") && !atWord("GENERATED") && !atWord("AS");
+        && !atWord("ENABLE") && !atWord("DISABLE") && !atWord("GENERATED") && !atWord("AS")
+        && !(forModify && atWord("DROP"));
     if (typeFollows)
         c.type = parseDataType();
     else if (!forModify && !at(TokenKind::Comma) && !at(TokenKind::RParen) && !atWord("DEFAULT")
@@ -458,7 +459,11 @@ ColumnDef Parser::parseColumnDef(bool forModify)
         c.defaultValue = parseExpr();
         c.defaultText = textBetween(b, prevEnd());
     } else if (atWord("GENERATED") || atWord("AS")) {
-        parseGeneratedColumn(c);
+        parseGeneratedColumn(c, forModify);
+    } else if (forModify && atWord("DROP") && peek().isWord("IDENTITY")) {
+        advance();
+        advance();
+        c.dropIdentity = true;
     }
     parseInlineConstraints(c);
     c.endOffset = prevEnd();
@@ -466,7 +471,7 @@ ColumnDef Parser::parseColumnDef(bool forModify)
 }
 
 // GENERATED ALWAYS | BY DEFAULT [ON NULL] AS IDENTITY [(options)], or [GENERATED ALWAYS] AS (expr) [VIRTUAL].
-void Parser::parseGeneratedColumn(ColumnDef& c)
+void Parser::parseGeneratedColumn(ColumnDef& c, bool forModify)
 {
     const int begin = cur().offset;
     bool always = true;
@@ -483,7 +488,8 @@ void Parser::parseGeneratedColumn(ColumnDef& c)
         }
         expectWord("AS", 905);
         if (acceptWord("IDENTITY")) {
-            if (!c.type)
+            // MODIFY of an identity column names no type.
+            if (!c.type && !forModify)
                 fail(902, begin);
             c.identity = always ? ColumnDef::Identity::Always : ColumnDef::Identity::ByDefault;
             c.identityOnNull = onNull;
@@ -491,12 +497,7 @@ void Parser::parseGeneratedColumn(ColumnDef& c)
             if (at(TokenKind::LParen)) {
                 NestingGuard guard(*this, cur().offset);
                 advance();
-                if (atWord("START") && peek().isWord("WITH")) {
-                    // START WITH LIMIT VALUE belongs to ALTER TABLE ... MODIFY only.
-                    if (toks.size() > pos + 2 && toks[pos + 2].isWord("LIMIT"))
-                        fail(3001, cur().offset);
-                }
-                parseSequenceOptions(c.identityOptions, false);
+                parseSequenceOptions(c.identityOptions, false, forModify);
                 expect(TokenKind::RParen, 907);
             }
             return;
@@ -615,22 +616,19 @@ void Parser::parseConstraintState(Constraint& c)
             advance();
             if (at(TokenKind::LParen)) {
                 NestingGuard guard(*this, cur().offset);
-                int depth = 0;
-                do {
-                    if (atEnd())
-                        failHere(907);
-                    if (at(TokenKind::LParen))
-                        ++depth;
-                    else if (at(TokenKind::RParen))
-                        --depth;
-                    if (depth > MaxNesting)
-                        failHere(3095);
-                    advance();
-                } while (depth > 0);
-            } else if (atNameToken() && !isPhysicalWord(cur()) && !atWord("ENABLE") && !atWord("DISABLE")) {
-                parseObjectName(953, false);
+                advance();
+                expectWord("CREATE", 922);
+                const bool unique = acceptWord("UNIQUE");
+                const bool bitmap = !unique && acceptWord("BITMAP");
+                expectWord("INDEX", 901);
+                StatementPtr index = parseCreateIndex(unique, bitmap, true);
+                c.usingIndexCreate.reset(static_cast<CreateIndexStmt*>(index.release()));
+                expect(TokenKind::RParen, 907);
+            } else if (atNameToken() && !isPhysicalWord(cur()) && !atWord("ENABLE") && !atWord("DISABLE")
+                && !atWord("VALIDATE") && !atWord("NOVALIDATE")) {
+                c.usingIndex = parseObjectName(953, false);
             } else {
-                skipPhysicalClauses({});
+                c.usingIndexPhysical = skipPhysicalClauses({});
             }
             c.indexText = textBetween(b, prevEnd());
         } else if (atWord("EXCEPTIONS")) {
@@ -854,6 +852,7 @@ StatementPtr Parser::parseAlterTable()
                 } else if (atWord("DROP") && peek().isWord("INDEX")) {
                     advance();
                     advance();
+                    a.dropIndex = true;
                 }
             }
         } else if (acceptWord("RENAME")) {
@@ -898,6 +897,10 @@ StatementPtr Parser::parseAlterTable()
                 if (acceptWord("KEEP")) {
                     expectWord("INDEX", 905);
                     a.keepIndex = true;
+                } else if (atWord("DROP") && peek().isWord("INDEX")) {
+                    advance();
+                    advance();
+                    a.dropIndex = true;
                 }
             }
         } else if (atWord("MOVE") || isPhysicalWord(cur()) || atWord("ENABLE") || atWord("DISABLE")) {
@@ -916,9 +919,9 @@ StatementPtr Parser::parseAlterTable()
     return s;
 }
 
-StatementPtr Parser::parseCreateIndex(bool unique, bool bitmap)
+StatementPtr Parser::parseCreateIndex(bool unique, bool bitmap, bool nested)
 {
-    auto s = make<CreateIndexStmt>(toks.front().offset);
+    auto s = make<CreateIndexStmt>(nested ? cur().offset : toks.front().offset);
     s->unique = unique;
     s->bitmap = bitmap;
     s->index = parseObjectName(953, false);
@@ -949,7 +952,7 @@ StatementPtr Parser::parseCreateIndex(bool unique, bool bitmap)
             s->tablespace = Identifier { t.text, t.kind == TokenKind::QuotedIdentifier, t.offset };
         }
     }
-    if (!atEnd() && !at(TokenKind::Semicolon))
+    if (!nested && !atEnd() && !at(TokenKind::Semicolon))
         failHere(2158);
     return s;
 }
@@ -983,18 +986,25 @@ StatementPtr Parser::parseAlterIndex()
     return s;
 }
 
-void Parser::parseSequenceOptions(SequenceOptions& o, bool alter)
+void Parser::parseSequenceOptions(SequenceOptions& o, bool alter, bool identityModify)
 {
     for (;;) {
         if (acceptWord("INCREMENT")) {
             expectWord("BY", 924);
             o.incrementBy = parseSignedNumber(936);
         } else if (atWord("START")) {
-            if (alter)
+            // ALTER SEQUENCE takes START WITH after RESTART only (Oracle 18 on).
+            if (alter && !o.restart)
                 failHere(2283);
             advance();
             expectWord("WITH", 970);
-            o.startWith = parseSignedNumber(936);
+            if (identityModify && atWord("LIMIT")) {
+                advance();
+                expectWord("VALUE", 905);
+                o.startWithLimitValue = true;
+            } else {
+                o.startWith = parseSignedNumber(936);
+            }
         } else if (acceptWord("MAXVALUE")) {
             o.maxValue = parseSignedNumber(936);
         } else if (acceptWord("NOMAXVALUE")) {
@@ -1015,7 +1025,7 @@ void Parser::parseSequenceOptions(SequenceOptions& o, bool alter)
             o.order = true;
         } else if (acceptWord("NOORDER")) {
             o.order = false;
-        } else if (alter && acceptWord("RESTART")) {
+        } else if ((alter || identityModify) && acceptWord("RESTART")) {
             o.restart = true;
         } else {
             return;

@@ -139,14 +139,14 @@ public:
     bool atConstraintStart() const;
     Constraint parseOutOfLineConstraint();
     void parseInlineConstraints(ColumnDef& col);
-    void parseGeneratedColumn(ColumnDef& col);
+    void parseGeneratedColumn(ColumnDef& col, bool forModify = false);
     void parseConstraintState(Constraint& c);
     void parseReferences(Constraint& c);
     std::string skipPhysicalClauses(std::initializer_list<const char*> stopWords);
     StatementPtr parseAlterTable();
-    StatementPtr parseCreateIndex(bool unique, bool bitmap);
+    StatementPtr parseCreateIndex(bool unique, bool bitmap, bool nested = false); // nested: inside USING INDEX ( )
     StatementPtr parseAlterIndex();
-    void parseSequenceOptions(SequenceOptions& o, bool alter);
+    void parseSequenceOptions(SequenceOptions& o, bool alter, bool identityModify = false);
     StatementPtr parseCreateView(bool orReplace, bool force);
     StatementPtr parseCreateSynonym(bool orReplace, bool isPublic);
     StatementPtr parseCreateUser();
