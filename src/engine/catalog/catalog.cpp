@@ -185,6 +185,12 @@ void Catalog::removeObject(int64_t id)
         R"(DELETE FROM "ICOL$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "SEQ$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "DIR$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "SEGATTR$" WHERE "OBJ#" = ?1 OR "OBJ#" IN (SELECT "OBJ#" FROM "PART$" WHERE "BO#" = ?1)
+            OR "OBJ#" IN (SELECT "LOBJ#" FROM "LOB$" WHERE "OBJ#" = ?1))",
+        R"(DELETE FROM "PART$" WHERE "BO#" = ?1)",
+        R"(DELETE FROM "PARTOBJ$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "PARTCOL$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "LOB$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "VIEW$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "SYN$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "COM$" WHERE "OBJ#" = ?1)",

@@ -75,6 +75,8 @@ FixedFamily deploymentFamily()
     detail::addNlsViews(f.objects);
     detail::addBuiltinPackages(f.objects);
     detail::addDirectoryViews(f.objects);
+    detail::addPartitionViews(f.objects);
+    detail::addLobViews(f.objects);
     f.setup = [](sqlite3* conn, SessionState& s) {
         sqlite3_create_function(conn, "ORA_DICT_PARAMETER", 1, SQLITE_UTF8, &s, parameterValue, nullptr, nullptr);
         sqlite3_create_function(conn, "ORA_DICT_RELEASE", 0, SQLITE_UTF8, &s, release, nullptr, nullptr);

@@ -22,5 +22,7 @@ void addDatabaseProperties(std::vector<FixedObject>& out);
 void addNlsViews(std::vector<FixedObject>& out);
 void addBuiltinPackages(std::vector<FixedObject>& out);
 void addDirectoryViews(std::vector<FixedObject>& out);
+void addPartitionViews(std::vector<FixedObject>& out);
+void addLobViews(std::vector<FixedObject>& out);
 
 } // namespace engine::dict::detail

@@ -1,6 +1,7 @@
 // The SQLite triggers that enforce CHECK and FOREIGN KEY constraints with Oracle's errors, and the ON DELETE
 // actions of foreign keys. NOT NULL, NUMBER precision and lengths are checked by the emitted DML itself; keys by
 // unique indexes. The triggers ask ORA_DML_CHECKS() first, so applying undo does not re-run them.
+#include "engine/exec/ddl_partitions.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/deferred_constraints.h"
 #include "engine/session/connection.h"
@@ -122,6 +123,11 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
             onUpdate += raise(1407, "cannot update (" + colName + ") to NULL") + when;
         }
     }
+
+    // A partitioned table's rows map to a partition and stay in it (ORA-14400, ORA-14402).
+    const PartitionChecks partitions = partitionChecks(ctx, tableId, cols);
+    onInsert += partitions.onInsert;
+    onUpdate += partitions.onUpdate;
 
     // Foreign keys of other tables (or this one) onto this table's keys.
     for (const ConstraintRow& key : cat.constraints(tableId)) {

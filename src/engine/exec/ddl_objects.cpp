@@ -1,6 +1,8 @@
 // Indexes, sequences, views, synonyms, comments and RENAME.
 #include "engine/bind/binder.h"
 #include "engine/exec/ddl_identity.h"
+#include "engine/exec/ddl_partitions.h"
+#include "engine/exec/ddl_physical.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/ddl_temporary.h"
 #include "engine/exec/virtual_columns.h"
@@ -105,6 +107,9 @@ void createIndex(DdlContext& ctx, const sql::CreateIndexStmt& st)
             throw oraError(30553, "The function is not deterministic", st.offset);
         throw;
     }
+    if (st.physical.any())
+        storeAttributes(ctx, id, st.physical);
+    storeLocalIndexPartitioning(ctx, *cat.objectById(id), table, st.unique, nos, st);
 }
 
 static catalog::ObjectRow indexNamed(DdlContext& ctx, const sql::ObjectName& name)
@@ -147,6 +152,9 @@ void alterIndex(DdlContext& ctx, const sql::AlterIndexStmt& st)
             table && session::temporaryDuration(ctx.s.conn, *table))
             throw oraError(14456, "cannot rebuild index on a temporary table", st.index.name.offset);
         storage::exec(ctx.s.conn, "REINDEX " + quoteIdent(catalog::physicalIndexName(idx.id)));
+        storeAttributes(ctx, idx.id, st.physical);
+    } else if (st.physical.any()) {
+        storeAttributes(ctx, idx.id, st.physical);
     }
 }
 

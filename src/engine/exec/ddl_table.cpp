@@ -1,6 +1,8 @@
 // CREATE, ALTER, DROP and TRUNCATE TABLE.
 #include "engine/bind/binder.h"
 #include "engine/exec/ddl_identity.h"
+#include "engine/exec/ddl_partitions.h"
+#include "engine/exec/ddl_physical.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/ddl_temporary.h"
 #include "engine/exec/deferred_constraints.h"
@@ -101,6 +103,7 @@ void dropConstraintRow(DdlContext& ctx, ConstraintRow c, bool cascade, std::set<
     KeyIndexRelease index = KeyIndexRelease::Default)
 {
     catalog::Catalog cat(ctx.s.conn);
+    checkIndexOrganizedKey(ctx, c, -1);
     if (c.type == catalog::kConPrimary || c.type == catalog::kConUnique) {
         auto children = cat.referencing(c.id);
         if (!children.empty() && !cascade)
@@ -137,6 +140,7 @@ void setConstraintState(DdlContext& ctx, const catalog::ObjectRow& table, const 
             attachKeyIndex(ctx, table, enabled, nullptr);
         cat.setConstraintState(c.id, true, validate || (c.enabled && c.validated));
     } else {
+        checkIndexOrganizedKey(ctx, c, offset);
         if (key) {
             for (const ConstraintRow& fk : cat.referencing(c.id)) {
                 if (!fk.enabled)
@@ -417,6 +421,15 @@ void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
     }
     for (const sql::Constraint& c : st.constraints)
         addConstraint(ctx, table, c, columnNumbers(cat.columns(id), c.columns));
+    if (st.physical.any())
+        storeAttributes(ctx, id, st.physical);
+    storeLobStorage(ctx, table, st.lobs);
+    if (st.organizationIndex) {
+        if (st.globalTemporary)
+            throw oraError(14451, "unsupported feature with temporary table", st.offset);
+        makeIndexOrganized(ctx, table);
+    }
+    storeTablePartitioning(ctx, table, st);
     finish(ctx, relatedTables(ctx, id));
     if (query && st.globalTemporary)
         fillTemporary(ctx, id, st.onCommitPreserveRows, insert);
@@ -777,6 +790,9 @@ void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
             break;
         }
         case Type::Physical:
+            // MOVE, LOGGING, PCTFREE, ROW MOVEMENT ...: kept for the dictionary; ROW MOVEMENT decides ORA-14402.
+            storeAttributes(ctx, table.id, a.physical);
+            touched.insert(table.id);
             break;
         }
     }

@@ -4,6 +4,7 @@
 // (IND$.FLAGS without kIndexOwnedByKey) outlives the key. Where the index alone does not hold the key unique (it
 // is not unique, or it has more columns), the key's uniqueness is held by a SQLite unique index of its own,
 // "K<con#>", which the dictionary does not show.
+#include "engine/exec/ddl_physical.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/ddl_temporary.h"
 #include "engine/session/session_state.h"
@@ -160,6 +161,8 @@ void attachKeyIndex(DdlContext& ctx, const catalog::ObjectRow& table, Constraint
         notUsable(offset);
     if (!chosen) {
         createOwnIndex(ctx, table, c);
+        if (declared && declared->usingIndexAttributes.any())
+            storeAttributes(ctx, *c.indexId, declared->usingIndexAttributes);
         return;
     }
     cat.setConstraintIndex(c.id, *chosen);

@@ -952,6 +952,73 @@ struct AlterSessionStmt : Statement {
 
 enum class ConstraintType { NotNull, Null, Check, PrimaryKey, Unique, ForeignKey };
 
+// Physical attributes of a table, index, partition or LOB segment: they change no result here and are kept for
+// the dictionary, as deployment scripts write them.
+struct PhysicalAttributes {
+    std::optional<Identifier> tablespace;
+    std::optional<int64_t> pctFree, pctUsed, iniTrans, maxTrans;
+    // STORAGE (...): sizes in bytes
+    std::optional<int64_t> initial, next, minExtents, maxExtents, pctIncrease, freelists, freelistGroups;
+    std::optional<std::string> bufferPool; // KEEP, RECYCLE, DEFAULT
+    std::optional<bool> logging; // LOGGING / NOLOGGING
+    std::optional<bool> compress; // [ROW STORE] COMPRESS ... / NOCOMPRESS
+    std::string compressFor; // BASIC, ADVANCED, OLTP, QUERY LOW ... (tables); empty: BASIC
+    std::optional<int64_t> compressPrefix; // an index's COMPRESS n
+    std::optional<bool> cache; // CACHE / NOCACHE
+    std::optional<std::string> degree; // PARALLEL [n] / NOPARALLEL
+    std::optional<bool> rowMovement; // ENABLE / DISABLE ROW MOVEMENT
+    std::optional<bool> segmentDeferred; // SEGMENT CREATION DEFERRED / IMMEDIATE
+    bool reverse = false; // an index's REVERSE
+    std::optional<bool> visible; // an index's VISIBLE / INVISIBLE
+    bool any() const;
+};
+
+// LOB (col, ...) STORE AS [SECUREFILE | BASICFILE] [segment] [(attributes)]
+struct LobStorage {
+    std::vector<Identifier> columns;
+    std::optional<Identifier> segment;
+    std::optional<bool> securefile;
+    std::optional<bool> inRow; // ENABLE / DISABLE STORAGE IN ROW
+    std::optional<int64_t> chunk;
+    PhysicalAttributes attributes;
+    int offset = -1;
+};
+
+// A partition of a table or LOCAL index, or a subpartition (or a subpartition template's entry).
+struct PartitionDef {
+    std::optional<Identifier> name;
+    // VALUES LESS THAN (...) or VALUES (...): one expression per value, null for MAXVALUE; empty for a hash
+    // partition; isDefault for VALUES (DEFAULT).
+    std::vector<ExprPtr> values;
+    std::vector<std::string> valueTexts; // each value as written ("MAXVALUE" too)
+    bool isDefault = false;
+    std::string boundText; // the bound as written, inside the parentheses
+    PhysicalAttributes attributes;
+    std::vector<LobStorage> lobs;
+    std::vector<PartitionDef> subpartitions;
+    std::optional<int64_t> subpartitionCount; // SUBPARTITIONS n
+    int offset = -1;
+};
+
+enum class PartitionMethod { None, Range, List, Hash };
+
+// PARTITION BY RANGE | LIST | HASH (columns) [SUBPARTITION BY ... [SUBPARTITIONS n | SUBPARTITION TEMPLATE (...)]]
+// (partitions) | PARTITIONS n [STORE IN (tablespaces)]
+struct Partitioning {
+    PartitionMethod method = PartitionMethod::None;
+    std::vector<Identifier> columns;
+    std::vector<PartitionDef> partitions;
+    std::optional<int64_t> hashCount;
+    std::vector<Identifier> storeIn;
+    PartitionMethod subMethod = PartitionMethod::None;
+    std::vector<Identifier> subColumns;
+    std::vector<PartitionDef> subTemplate;
+    std::optional<int64_t> subCount;
+    int offset = -1;
+};
+
+struct CreateIndexStmt;
+
 struct CreateIndexStmt;
 
 struct Constraint {
@@ -975,6 +1042,7 @@ struct Constraint {
     std::optional<ObjectName> usingIndex; // USING INDEX [schema.]index: the key uses that index
     std::shared_ptr<CreateIndexStmt> usingIndexCreate; // USING INDEX (CREATE INDEX ...): made, then used
     std::string usingIndexPhysical; // USING INDEX followed by physical attributes: those of the key's own index
+    PhysicalAttributes usingIndexAttributes;
     bool inlineConstraint = false;
     int offset = -1;
     int endOffset = -1;
@@ -1028,7 +1096,14 @@ struct CreateTableStmt : Statement {
     std::vector<ColumnDef> columns;
     std::vector<Constraint> constraints; // out-of-line constraints
     std::unique_ptr<Query> asQuery; // CREATE TABLE ... AS SELECT
-    std::string physicalText; // TABLESPACE / STORAGE / PCTFREE ... / LOGGING ...: kept as written, not acted on
+    std::string physicalText; // the physical and table properties as written
+    PhysicalAttributes physical;
+    std::vector<LobStorage> lobs;
+    bool organizationIndex = false; // ORGANIZATION INDEX: a table on its primary key
+    std::optional<int64_t> pctThreshold; // ... PCTTHRESHOLD n
+    std::optional<Identifier> includingColumn; // ... INCLUDING col
+    bool overflow = false; // ... OVERFLOW [attributes]
+    Partitioning partitioning;
 };
 
 struct AlterTableAction {
@@ -1060,6 +1135,7 @@ struct AlterTableAction {
     bool keepIndex = false; // DROP ... KEEP INDEX, DISABLE ... KEEP INDEX
     bool dropIndex = false; // DROP ... DROP INDEX, DISABLE ... DROP INDEX
     std::string text; // Physical: the clause as written
+    PhysicalAttributes physical; // Physical: what the clause sets (MOVE [TABLESPACE ...], LOGGING, ...)
     int offset = -1;
 };
 
@@ -1105,6 +1181,9 @@ struct CreateIndexStmt : Statement {
     std::vector<IndexColumn> columns;
     std::optional<Identifier> tablespace;
     std::string physicalText; // everything after the column list, kept as written
+    PhysicalAttributes physical;
+    bool local = false; // LOCAL [(partitions)]: partitioned as its table
+    std::vector<PartitionDef> localPartitions;
 };
 
 struct DropIndexStmt : Statement {
@@ -1127,6 +1206,7 @@ struct AlterIndexStmt : Statement {
     Action action = Action::Rebuild;
     std::optional<Identifier> newName; // RenameTo
     std::string optionsText; // REBUILD's options or the whole Other clause, as written
+    PhysicalAttributes physical; // what REBUILD's options or the Other clause set
 };
 
 // Every option of CREATE/ALTER SEQUENCE; numbers keep their text (with sign) since they may exceed 64 bits.

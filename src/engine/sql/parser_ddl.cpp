@@ -15,22 +15,6 @@ template <typename T> std::unique_ptr<T> make(int offset)
     return s;
 }
 
-// Physical attributes that change nothing an Oracle client can observe here; they are accepted and kept.
-bool isPhysicalWord(const Token& t)
-{
-    static constexpr const char* Words[] = { "TABLESPACE", "PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS", "STORAGE",
-        "LOGGING", "NOLOGGING", "COMPRESS", "NOCOMPRESS", "CACHE", "NOCACHE", "MONITORING", "NOMONITORING", "PARALLEL",
-        "NOPARALLEL", "ROWDEPENDENCIES", "NOROWDEPENDENCIES", "ORGANIZATION", "SEGMENT", "LOB", "COMPUTE", "ONLINE",
-        "REVERSE", "NOSORT", "FREELISTS", "FREELIST" };
-    if (t.kind != TokenKind::Identifier)
-        return false;
-    for (const char* w : Words) {
-        if (t.text == w)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::string Parser::parseSignedNumber(int code)
@@ -45,80 +29,6 @@ std::string Parser::parseSignedNumber(int code)
         failHere(code);
     out += advance().text;
     return out;
-}
-
-std::string Parser::skipPhysicalClauses(std::initializer_list<const char*> stopWords)
-{
-    const int begin = cur().offset;
-    int end = -1;
-    auto skipGroup = [this]() {
-        NestingGuard guard(*this, cur().offset);
-        expect(TokenKind::LParen, 906);
-        int depth = 1;
-        while (depth > 0) {
-            if (atEnd())
-                failHere(907);
-            if (at(TokenKind::LParen)) {
-                if (depth >= MaxNesting)
-                    failHere(3095);
-                ++depth;
-            } else if (at(TokenKind::RParen)) {
-                --depth;
-            }
-            advance();
-        }
-    };
-    for (;;) {
-        bool stop = false;
-        for (const char* w : stopWords)
-            stop = stop || atWord(w);
-        if (stop)
-            break;
-        if ((atWord("ENABLE") || atWord("DISABLE")) && peek().isWord("ROW")) {
-            advance();
-            advance();
-            expectWord("MOVEMENT", 922);
-        } else if (!isPhysicalWord(cur())) {
-            break;
-        } else {
-            const std::string w = advance().text;
-            if (w == "TABLESPACE") {
-                parseIdentifier(922);
-            } else if (w == "PCTFREE" || w == "PCTUSED" || w == "INITRANS" || w == "MAXTRANS" || w == "FREELISTS") {
-                if (!at(TokenKind::Number))
-                    failHere(922);
-                advance();
-            } else if (w == "FREELIST") {
-                expectWord("GROUPS", 922);
-                if (!at(TokenKind::Number))
-                    failHere(922);
-                advance();
-            } else if (w == "STORAGE") {
-                skipGroup();
-            } else if (w == "COMPRESS" || w == "PARALLEL") {
-                if (at(TokenKind::Number))
-                    advance();
-            } else if (w == "ORGANIZATION") {
-                expectWord("HEAP", 3001);
-            } else if (w == "SEGMENT") {
-                expectWord("CREATION", 922);
-                if (!acceptWord("IMMEDIATE"))
-                    expectWord("DEFERRED", 922);
-            } else if (w == "COMPUTE") {
-                expectWord("STATISTICS", 922);
-            } else if (w == "LOB") {
-                skipGroup();
-                expectWord("STORE", 922);
-                expectWord("AS", 922);
-                if (atNameToken() && !isPhysicalWord(cur()))
-                    advance();
-                if (at(TokenKind::LParen))
-                    skipGroup();
-            }
-        }
-        end = prevEnd();
-    }
-    return end < 0 ? std::string() : textBetween(begin, end);
 }
 
 StatementPtr Parser::parseCreate()
@@ -260,7 +170,8 @@ StatementPtr Parser::parseCreateTable(bool globalTemporary)
             expect(TokenKind::RParen, 907);
             break;
         }
-    } else if (!atWord("AS") && !atWord("ON") && !isPhysicalWord(cur())) {
+    } else if (!atWord("AS") && !atWord("ON") && !isPhysicalWord(cur()) && !atWord("PARTITION") && !atWord("LOB")
+        && !atWord("ORGANIZATION")) {
         failHere(906);
     }
     if (globalTemporary && acceptWord("ON")) {
@@ -271,7 +182,7 @@ StatementPtr Parser::parseCreateTable(bool globalTemporary)
             expectWord("DELETE", 905);
         expectWord("ROWS", 905);
     }
-    s->physicalText = skipPhysicalClauses({ "AS" });
+    parseTableProperties(*s);
     if (acceptWord("AS")) {
         if (!atQueryStart())
             failHere(928);
@@ -628,7 +539,7 @@ void Parser::parseConstraintState(Constraint& c)
                 && !atWord("VALIDATE") && !atWord("NOVALIDATE")) {
                 c.usingIndex = parseObjectName(953, false);
             } else {
-                c.usingIndexPhysical = skipPhysicalClauses({});
+                c.usingIndexPhysical = parsePhysicalAttributes(c.usingIndexAttributes, {});
             }
             c.indexText = textBetween(b, prevEnd());
         } else if (atWord("EXCEPTIONS")) {
@@ -788,6 +699,8 @@ StatementPtr Parser::parseAlterTable()
                     s->actions.push_back(std::move(cons));
                 continue;
             }
+            if (atWord("PARTITION") || atWord("SUBPARTITION"))
+                fail(3001, cur().offset, "partition maintenance");
             if (atConstraintStart()) {
                 a.type = Type::AddConstraint;
                 a.constraints.push_back(parseOutOfLineConstraint());
@@ -861,6 +774,8 @@ StatementPtr Parser::parseAlterTable()
                 a.names.push_back(parseIdentifier(904));
                 expectWord("TO", 946);
                 a.names.push_back(parseIdentifier(904));
+            } else if (atWord("PARTITION") || atWord("SUBPARTITION")) {
+                fail(3001, cur().offset, "partition maintenance");
             } else if (acceptWord("TO")) {
                 a.type = Type::RenameTable;
                 a.names.push_back(parseIdentifier(903));
@@ -903,12 +818,16 @@ StatementPtr Parser::parseAlterTable()
                     a.dropIndex = true;
                 }
             }
-        } else if (atWord("MOVE") || isPhysicalWord(cur()) || atWord("ENABLE") || atWord("DISABLE")) {
+        } else if ((atWord("MOVE") && !peek().isWord("PARTITION") && !peek().isWord("SUBPARTITION"))
+            || isPhysicalWord(cur()) || atWord("ENABLE") || atWord("DISABLE")) {
             a.type = Type::Physical;
             const int b = cur().offset;
             acceptWord("MOVE");
-            skipPhysicalClauses({ "ADD", "MODIFY", "DROP", "RENAME" });
+            parsePhysicalAttributes(a.physical, { "ADD", "MODIFY", "DROP", "RENAME" });
             a.text = textBetween(b, prevEnd());
+        } else if (atWord("TRUNCATE") || atWord("SPLIT") || atWord("MERGE") || atWord("EXCHANGE")
+            || atWord("COALESCE") || atWord("MOVE") || atWord("SET")) {
+            fail(3001, cur().offset, "partition maintenance");
         } else {
             failHere(1735);
         }
@@ -944,14 +863,8 @@ StatementPtr Parser::parseCreateIndex(bool unique, bool bitmap, bool nested)
         s->columns.push_back(std::move(c));
     } while (accept(TokenKind::Comma));
     expect(TokenKind::RParen, 907);
-    const size_t physicalStart = pos;
-    s->physicalText = skipPhysicalClauses({});
-    for (size_t i = physicalStart; i + 1 < pos; ++i) {
-        if (toks[i].isWord("TABLESPACE")) {
-            const Token& t = toks[i + 1];
-            s->tablespace = Identifier { t.text, t.kind == TokenKind::QuotedIdentifier, t.offset };
-        }
-    }
+    parseIndexProperties(*s);
+    s->tablespace = s->physical.tablespace;
     if (!nested && !atEnd() && !at(TokenKind::Semicolon))
         failHere(2158);
     return s;
@@ -963,7 +876,9 @@ StatementPtr Parser::parseAlterIndex()
     s->index = parseObjectName(953, false);
     if (acceptWord("REBUILD")) {
         s->action = AlterIndexStmt::Action::Rebuild;
-        s->optionsText = skipPhysicalClauses({});
+        if (atWord("PARTITION") || atWord("SUBPARTITION"))
+            fail(3001, cur().offset, "partition maintenance");
+        s->optionsText = parsePhysicalAttributes(s->physical, {});
     } else if (atWord("RENAME")) {
         advance();
         expectWord("TO", 946);
@@ -977,7 +892,7 @@ StatementPtr Parser::parseAlterIndex()
         } else if (acceptWord("MONITORING") || acceptWord("NOMONITORING")) {
             expectWord("USAGE", 905);
         } else {
-            skipPhysicalClauses({});
+            parsePhysicalAttributes(s->physical, {});
         }
         s->optionsText = textBetween(b, prevEnd());
     } else {
