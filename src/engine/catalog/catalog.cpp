@@ -4,9 +4,11 @@
 #include "engine/types/oratype_datetime.h"
 
 #include "engine/dict/fixed.h"
+#include "engine/session/session_state.h"
 #include "engine/session/temporary_tables.h"
 #include "engine/storage/sqlite.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine::catalog {
@@ -728,10 +730,17 @@ std::optional<bind::TableInfo> Lookup::table(const bind::ObjectRef& ref) const
 
 std::optional<bind::ViewInfo> Lookup::view(const bind::ObjectRef& ref) const
 {
-    Stmt s(cat_.db(), R"(SELECT "TEXT", "COLNAMES", "PROPERTY" FROM "VIEW$" WHERE "OBJ#" = ?1)");
+    Stmt s(cat_.db(), R"(SELECT v."TEXT", v."COLNAMES", v."PROPERTY", o."STATUS" FROM "VIEW$" v
+        JOIN "OBJ$" o ON o."OBJ#" = v."OBJ#" WHERE v."OBJ#" = ?1)");
     s.bind(1, ref.objectId);
     if (!s.step())
         return std::nullopt;
+    // An INVALID view used again is compiled again, as Oracle does: its status is written when the call ends.
+    if (s.int64(3) != kStatusValid)
+        if (SessionState* session = session_ ? session_ : dict::sessionOf(cat_.db()))
+            if (std::find(session->revalidatedViews.begin(), session->revalidatedViews.end(), ref.objectId)
+                == session->revalidatedViews.end())
+                session->revalidatedViews.push_back(ref.objectId);
     bind::ViewInfo v;
     v.object = ref;
     v.queryText = s.text(0);

@@ -12,6 +12,7 @@
 #include "engine/session/connection.h"
 #include "engine/session/session_state.h"
 #include "engine/session/temporary_tables.h"
+#include "engine/session/transaction.h"
 #include "engine/sql/identifier_limit.h"
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
@@ -428,20 +429,17 @@ void dropView(DdlContext& ctx, const sql::DropViewStmt& st)
     catalog::Catalog(ctx.s.conn).removeObject(obj->id);
 }
 
-void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st)
+bool recompileView(DdlContext& ctx, const catalog::ObjectRow& obj)
 {
     catalog::Lookup lookup = lookupOf(ctx);
-    auto obj = lookup.resolveObject(st.name.schema ? st.name.schema->name : "", st.name.name.name, ctx.s.schema, false);
-    if (!obj || obj->type != catalog::kTypeView || (!st.name.schema && obj->ownerId == catalog::kPublicUser))
-        throw oraError(942, "table or view does not exist", st.name.name.offset);
     bind::ObjectRef ref;
-    ref.objectId = obj->id;
-    ref.owner = obj->owner;
-    ref.name = obj->name;
+    ref.objectId = obj.id;
+    ref.owner = obj.owner;
+    ref.name = obj.name;
     ref.kind = bind::ObjectKind::View;
     auto view = lookup.view(ref);
     if (!view)
-        throw oraError(942, "table or view does not exist", st.name.name.offset);
+        return false;
     catalog::Catalog cat(ctx.s.conn);
     std::vector<ColumnDesc> viewColumns;
     std::vector<int64_t> depends;
@@ -452,13 +450,13 @@ void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st)
         sql::ParseResult parsed = sql::parse(view->queryText);
         const auto* select = parsed.ok() ? parsed.statement->as<sql::SelectStmt>() : nullptr;
         if (!select)
-            throw oraError(4063, "view has errors", st.name.name.offset);
-        bind::SessionContext sc { obj->owner, ctx.s.user, priv::visibility(ctx.s),
+            throw oraError(4063, "view has errors");
+        bind::SessionContext sc { obj.owner, ctx.s.user, priv::visibility(ctx.s),
             sessionContextOf(ctx).storedFunction, sessionContextOf(ctx).collectionFunction, {} };
         auto q = bind::bindQuery(*select->query, view->queryText, lookup, sc);
-        priv::checkViewQuery(ctx.s, obj->owner, *q);
+        priv::checkViewQuery(ctx.s, obj.owner, *q);
         if (!view->columnNames.empty() && q->columns.size() < view->columnNames.size())
-            throw oraError(4063, "view has errors", st.name.name.offset);
+            throw oraError(4063, "view has errors");
         depends = q->dependsOn;
         for (size_t i = 0; i < q->columns.size() && (view->columnNames.empty() || i < view->columnNames.size());
              ++i) {
@@ -468,19 +466,48 @@ void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st)
         }
     } catch (const Error&) {
         valid = false;
-        ctx.warning = "ORA-24344: success with compilation error";
     }
-    cat.touchObject(obj->id);
-    cat.setStatus(obj->id, valid ? catalog::kStatusValid : catalog::kStatusInvalid);
+    cat.touchObject(obj.id);
+    cat.setStatus(obj.id, valid ? catalog::kStatusValid : catalog::kStatusInvalid);
     if (!valid)
-        return;
+        return false;
     Stmt d(ctx.s.conn, R"(DELETE FROM "DEPENDENCY$" WHERE "D_OBJ#" = ?1)");
-    d.bind(1, obj->id).run();
+    d.bind(1, obj.id).run();
     Stmt dep(ctx.s.conn, R"(INSERT OR IGNORE INTO "DEPENDENCY$" VALUES (?1, ?2))");
     for (int64_t p : depends)
-        if (p != obj->id)
-            dep.bind(1, obj->id).bind(2, p).run();
-    cat.setViewColumns(obj->id, viewColumns);
+        if (p != obj.id)
+            dep.bind(1, obj.id).bind(2, p).run();
+    cat.setViewColumns(obj.id, viewColumns);
+    return true;
+}
+
+void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st)
+{
+    catalog::Lookup lookup = lookupOf(ctx);
+    auto obj = lookup.resolveObject(st.name.schema ? st.name.schema->name : "", st.name.name.name, ctx.s.schema, false);
+    if (!obj || obj->type != catalog::kTypeView || (!st.name.schema && obj->ownerId == catalog::kPublicUser))
+        throw oraError(942, "table or view does not exist", st.name.name.offset);
+    if (!recompileView(ctx, *obj))
+        ctx.warning = "ORA-24344: success with compilation error";
+}
+
+void storeRevalidatedViews(SessionState& s) noexcept
+{
+    if (s.revalidatedViews.empty())
+        return;
+    std::vector<int64_t> ids;
+    ids.swap(s.revalidatedViews);
+    try {
+        session::WriteScope w(s);
+        DdlContext ctx { s, {}, {} };
+        catalog::Catalog cat(s.conn);
+        for (int64_t id : ids)
+            if (auto o = cat.objectById(id); o && o->type == catalog::kTypeView && o->status != catalog::kStatusValid)
+                recompileView(ctx, *o);
+    } catch (...) {
+        // The view stays INVALID; its next use or ALTER VIEW ... COMPILE tries again.
+    }
+    s.revalidatedViews.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "engine/exec/ddl.h"
 #include "engine/sql/ast.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,16 @@ std::vector<bool> namedResultColumns(const sql::Query& q, size_t count);
 // Marks the objects that depend on the object (views, stored units, and what depends on them) INVALID, as Oracle
 // does when a table goes or changes.
 void invalidateDependents(DdlContext& ctx, int64_t objectId);
+
+// What an ALTER TABLE changed that the objects depending on the table may use (exec/dependent_changes.cpp).
+struct TableChange {
+    bool everything = false; // renamed: every dependent goes INVALID
+    bool columnSet = false; // columns added, dropped or renamed: what uses every column (SELECT *, %ROWTYPE, INSERT
+                            // without a column list) goes INVALID
+    std::set<std::string> columns; // columns changed, dropped or renamed: what names them goes INVALID
+};
+// Marks INVALID the dependents of the table that use what changed, and what depends on them; the others stay VALID.
+void invalidateDependentsOf(DdlContext& ctx, int64_t tableId, const TableChange& change);
 
 } // namespace engine::exec
 

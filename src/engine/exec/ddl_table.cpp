@@ -496,8 +496,30 @@ void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
         return s.step();
     };
     using Type = sql::AlterTableAction::Type;
+    TableChange change; // what dependents may use that the statement changes
     for (const sql::AlterTableAction& a : st.actions) {
         auto cols = cat.columns(table.id);
+        switch (a.type) {
+        case Type::AddColumns:
+            change.columnSet = true;
+            break;
+        case Type::ModifyColumns:
+            for (const sql::ColumnDef& d : a.columns)
+                if (d.type || d.identity != sql::ColumnDef::Identity::None || d.dropIdentity || d.virtualExpr)
+                    change.columns.insert(d.name.name);
+            break;
+        case Type::DropColumns:
+        case Type::RenameColumn:
+            change.columnSet = true;
+            for (const sql::Identifier& n : a.names)
+                change.columns.insert(n.name);
+            break;
+        case Type::RenameTable:
+            change.everything = true;
+            break;
+        default:
+            break;
+        }
         switch (a.type) {
         case Type::AddColumns:
             for (const sql::ColumnDef& d : a.columns) {
@@ -799,7 +821,7 @@ void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
     for (int64_t id : relatedTables(ctx, table.id))
         touched.insert(id);
     finish(ctx, touched);
-    invalidateDependents(ctx, table.id);
+    invalidateDependentsOf(ctx, table.id, change);
 }
 
 } // namespace engine::exec

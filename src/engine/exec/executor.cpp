@@ -2,6 +2,7 @@
 #include "engine/exec/executor.h"
 
 #include "engine/exec/call.h"
+#include "engine/exec/ddl.h"
 #include "engine/exec/deferred_constraints.h"
 
 #include "engine/exec/ddl_object_types.h"
@@ -857,7 +858,11 @@ ExecResult execute(SessionState& s, std::string_view sql, std::vector<Bind>& bin
     s.interrupted = false;
     struct Revalidated {
         SessionState& s;
-        ~Revalidated() { plsql::storeRevalidated(s); }
+        ~Revalidated()
+        {
+            plsql::storeRevalidated(s);
+            storeRevalidatedViews(s);
+        }
     } revalidated { s };
     return executeNested(s, sql, binds);
 }
