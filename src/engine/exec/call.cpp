@@ -49,8 +49,8 @@ Error callError(const Error& e, const sql::CallStmt& st)
 
 ExecResult callRoutine(SessionState& s, const sql::CallStmt& st, std::vector<Bind>& binds)
 {
-    if (st.dblink)
-        throw oraError(3001, "unimplemented feature: CALL over a database link", st.dblink->offset);
+    if (const auto* call = st.routine->as<sql::FunctionCallExpr>(); call && call->dblink)
+        throw oraError(3001, "unimplemented feature: CALL over a database link", call->dblink->offset);
     const std::string block
         = "BEGIN " + (st.into ? ":\"" + *st.into + "\" := " : std::string()) + st.routineText + "; END;";
     sql::ParseResult parsed = sql::parse(block);

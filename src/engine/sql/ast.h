@@ -1487,10 +1487,7 @@ struct CallStmt : Statement {
         : Statement(Kind)
     {
     }
-    std::vector<Identifier> routine; // one to three names
-    std::optional<Identifier> dblink;
-    std::vector<ExprPtr> args;
-    std::vector<Identifier> argNames; // empty, or one per argument (empty name: positional)
+    ExprPtr routine; // the call as a FunctionCallExpr: its name, database link and arguments
     std::string routineText; // from the routine's name to the closing parenthesis, as written
     std::optional<std::string> into; // the bind's name, without the colon
 };

@@ -690,20 +690,7 @@ void Dumper::statement(const Statement& s)
     case StatementKind::Call: {
         const auto* c = s.as<CallStmt>();
         put("CALL ");
-        ids(c->routine, ".");
-        if (c->dblink)
-            put("@" + c->dblink->name);
-        put("(");
-        for (size_t i = 0; i < c->args.size(); ++i) {
-            if (i)
-                put(", ");
-            if (i < c->argNames.size() && !c->argNames[i].name.empty()) {
-                id(c->argNames[i]);
-                put(" => ");
-            }
-            expr(*c->args[i]);
-        }
-        put(")");
+        expr(*c->routine);
         if (c->into)
             put(" INTO :" + *c->into);
         break;

@@ -11,35 +11,14 @@ StatementPtr Parser::parseCall()
     advance(); // CALL
     const int begin = cur().offset;
     // Oracle reports a CALL of anything but a routine with arguments in parentheses as ORA-06576.
-    do {
-        if (!atNameToken())
-            failHere(6576);
-        s->routine.push_back(parseIdentifier(6576));
-    } while (s->routine.size() < 3 && accept(TokenKind::Dot));
-    if (accept(TokenKind::At))
-        s->dblink = parseIdentifier(6576);
-    if (!at(TokenKind::LParen))
+    if (!atNameToken())
         failHere(6576);
-    NestingGuard guard(*this, cur().offset);
-    advance();
-    if (!accept(TokenKind::RParen)) {
-        bool named = false;
-        do {
-            Identifier argName;
-            if ((at(TokenKind::Identifier) || at(TokenKind::QuotedIdentifier)) && peek().is(TokenKind::Arrow)) {
-                argName = parseIdentifier(936);
-                advance(); // =>
-                if (!named) {
-                    s->argNames.resize(s->args.size());
-                    named = true;
-                }
-            }
-            s->args.push_back(parseExpr());
-            if (named)
-                s->argNames.push_back(std::move(argName));
-        } while (accept(TokenKind::Comma));
-        expect(TokenKind::RParen, 907);
-    }
+    s->routine = parseExpr();
+    const auto* call = s->routine->as<FunctionCallExpr>();
+    if (!call || call->star || call->quantifier != FunctionCallExpr::Quantifier::None || !call->keyword.empty()
+        || call->castType || call->fromForm || call->withinGroup || call->keep || call->over || call->ignoreNulls
+        || call->overflow || s->routine->offset != begin)
+        fail(6576, begin);
     s->routineText = textBetween(begin, prevEnd());
     if (acceptWord("INTO")) {
         if (!at(TokenKind::Bind))

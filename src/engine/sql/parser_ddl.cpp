@@ -1252,6 +1252,20 @@ std::vector<Privilege> Parser::parsePrivileges()
     return out;
 }
 
+ObjectName Parser::parseGrantObject(bool& directory)
+{
+    if (acceptWord("DIRECTORY")) {
+        directory = true;
+        ObjectName o;
+        o.name = parseIdentifier(22929);
+        o.offset = o.name.offset;
+        return o;
+    }
+    if (atWord("JAVA") || atWord("EDITION"))
+        failHere(3001);
+    return parseObjectName(903, false);
+}
+
 std::vector<Identifier> Parser::parseGrantees(int code)
 {
     std::vector<Identifier> out;
@@ -1271,19 +1285,8 @@ StatementPtr Parser::parseGrant()
     auto s = make<GrantStmt>(cur().offset);
     advance(); // GRANT
     s->privileges = parsePrivileges();
-    if (acceptWord("ON")) {
-        if (acceptWord("DIRECTORY")) {
-            s->onDirectory = true;
-            Identifier name = parseIdentifier(22929);
-            s->object = ObjectName {};
-            s->object->name = name;
-            s->object->offset = name.offset;
-        } else {
-            if (atWord("JAVA") || atWord("EDITION"))
-                failHere(3001);
-            s->object = parseObjectName(903, false);
-        }
-    }
+    if (acceptWord("ON"))
+        s->object = parseGrantObject(s->onDirectory);
     expectWord("TO", 946);
     s->grantees = parseGrantees(987);
     if (acceptWord("WITH")) {
@@ -1310,19 +1313,8 @@ StatementPtr Parser::parseRevoke()
     auto s = make<RevokeStmt>(cur().offset);
     advance(); // REVOKE
     s->privileges = parsePrivileges();
-    if (acceptWord("ON")) {
-        if (acceptWord("DIRECTORY")) {
-            s->onDirectory = true;
-            Identifier name = parseIdentifier(22929);
-            s->object = ObjectName {};
-            s->object->name = name;
-            s->object->offset = name.offset;
-        } else {
-            if (atWord("JAVA") || atWord("EDITION"))
-                failHere(3001);
-            s->object = parseObjectName(903, false);
-        }
-    }
+    if (acceptWord("ON"))
+        s->object = parseGrantObject(s->onDirectory);
     expectWord("FROM", 905);
     s->grantees = parseGrantees(987);
     if (acceptWord("CASCADE")) {

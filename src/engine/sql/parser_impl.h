@@ -174,6 +174,7 @@ public:
     StatementPtr parseAlterSystem(); // parser_system.cpp
     std::vector<Privilege> parsePrivileges();
     std::vector<Identifier> parseGrantees(int code);
+    ObjectName parseGrantObject(bool& directory); // after GRANT ... ON / REVOKE ... ON
     std::string parseSignedNumber(int code);
 
     std::string_view sql;
