@@ -15,6 +15,7 @@
 #include "deploy/register_transfer.h"
 #include "deploy/resultfiles.h"
 #include "develop/register_plsql.h"
+#include "develop/register_sqltools.h"
 #include "develop/registerwindows.h"
 #include "engine/engine.h"
 #include "engine/kit/kit.h"
@@ -178,6 +179,7 @@ int main(int argc, char* argv[])
     ensureDemoDatabase();
     develop::registerWindows();
     develop::registerPlsqlWindows();
+    develop::registerSqlToolWindows();
     deploy::registerScriptWindows();
     deploy::registerTransferWindows();
     admin::registerJobWindows();
