@@ -217,14 +217,6 @@ DataType Parser::parseDataType()
     if (!at(TokenKind::Identifier))
         failHere(902);
     std::string name = advance().text;
-    auto number = [this](int code) -> int64_t {
-        if (!at(TokenKind::Number))
-            failHere(code);
-        const Token& n = advance();
-        if (n.text.find_first_of(".eE") != std::string::npos)
-            fail(code, n.offset);
-        return std::strtoll(n.text.c_str(), nullptr, 10);
-    };
     auto openSize = [&](bool required) {
         if (!at(TokenKind::LParen)) {
             if (required)
@@ -246,7 +238,7 @@ DataType Parser::parseDataType()
         const bool required = name != "UROWID";
         if (openSize(required)) {
             const int at = cur().offset;
-            t.size = number(910);
+            t.size = parseCount(910);
             if (*t.size == 0)
                 fail(1723, at);
             if (name != "RAW" && name != "UROWID")
@@ -261,7 +253,7 @@ DataType Parser::parseDataType()
             name = "VARCHAR";
         if (openSize(name == "VARCHAR")) {
             const int at = cur().offset;
-            t.size = number(910);
+            t.size = parseCount(910);
             if (*t.size == 0)
                 fail(1723, at);
             semantics();
@@ -275,7 +267,7 @@ DataType Parser::parseDataType()
             if (accept(TokenKind::Star)) {
                 t.starPrecision = true;
             } else {
-                t.size = number(1727);
+                t.size = parseCount(1727);
                 if (*t.size < 1 || *t.size > 38)
                     fail(1727, at);
             }
@@ -293,7 +285,7 @@ DataType Parser::parseDataType()
     } else if (name == "FLOAT") {
         if (openSize(false)) {
             const int at = cur().offset;
-            t.size = number(1724);
+            t.size = parseCount(1724);
             if (*t.size < 1 || *t.size > 126)
                 fail(1724, at);
             closeSize();
@@ -306,7 +298,7 @@ DataType Parser::parseDataType()
         name = "DOUBLE PRECISION";
     } else if (name == "TIMESTAMP") {
         if (openSize(false)) {
-            t.size = number(30088);
+            t.size = parseCount(30088);
             closeSize();
         }
         if (acceptWord("WITH")) {
@@ -321,13 +313,13 @@ DataType Parser::parseDataType()
         if (!year)
             expectWord("DAY", 905);
         if (openSize(false)) {
-            t.size = number(30088);
+            t.size = parseCount(30088);
             closeSize();
         }
         expectWord("TO", 905);
         expectWord(year ? "MONTH" : "SECOND", 905);
         if (!year && openSize(false)) {
-            t.scale = number(30088);
+            t.scale = parseCount(30088);
             closeSize();
         }
         name = year ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
