@@ -116,10 +116,15 @@ void Dumper::column(const ColumnDef& c)
 
 void Dumper::sequenceOptions(const SequenceOptions& o)
 {
+    // RESTART first: ALTER SEQUENCE takes START WITH only after it.
+    if (o.restart)
+        put(" RESTART");
     if (o.incrementBy)
         put(" INCREMENT BY " + *o.incrementBy);
     if (o.startWith)
         put(" START WITH " + *o.startWith);
+    if (o.startWithLimitValue)
+        put(" START WITH LIMIT VALUE");
     if (o.maxValue)
         put(" MAXVALUE " + *o.maxValue);
     if (o.noMaxValue)
@@ -136,8 +141,6 @@ void Dumper::sequenceOptions(const SequenceOptions& o)
         put(" NOCACHE");
     if (o.order)
         put(*o.order ? " ORDER" : " NOORDER");
-    if (o.restart)
-        put(" RESTART");
 }
 
 void Dumper::password(const std::string& p, bool quoted)
