@@ -79,4 +79,10 @@ TEST_F(CallStatement, NotARoutineOfThatKind)
     }
 }
 
+// Oracle (ORA-01008): CALL ... INTO a bind the client did not give is the statement's own error, not ORA-06576.
+TEST_F(CallStatement, IntoABindNotGiven)
+{
+    EXPECT_EQ(enginetest::codeOf([&] { s->execute("CALL twice(2) INTO :missing"); }), 1008);
+}
+
 } // namespace

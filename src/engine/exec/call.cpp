@@ -27,10 +27,31 @@ std::optional<std::pair<int, std::string>> firstPlsError(const std::string& mess
     return std::make_pair(std::atoi(line.c_str() + 4), line.substr(colon + 2));
 }
 
+// The first "ORA-nnnnn: text" line of a compile message other than ORA-06550's own.
+std::optional<std::pair<int, std::string>> firstOraError(const std::string& message)
+{
+    for (size_t at = message.find("ORA-"); at != std::string::npos; at = message.find("ORA-", at + 4)) {
+        if (at > 0 && message[at - 1] != '\n')
+            continue;
+        const int code = std::atoi(message.c_str() + at + 4);
+        size_t end = message.find('\n', at);
+        std::string line = message.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        size_t colon = line.find(": ");
+        if (code != 6550 && code > 0 && colon != std::string::npos)
+            return std::make_pair(code, line.substr(colon + 2));
+    }
+    return std::nullopt;
+}
+
 Error callError(const Error& e, const sql::CallStmt& st)
 {
     if (e.code() == 6550) {
         auto pls = firstPlsError(e.message());
+        // An error of the statement itself (ORA-01008 for an INTO bind not given) is the CALL's own.
+        if (!pls) {
+            if (auto inner = firstOraError(e.message()))
+                return oraError(inner->first, inner->second, st.offset);
+        }
         // No such routine (PLS-00201, PLS-00302), a function called without INTO (PLS-00221) or a procedure with
         // it (PLS-00222).
         if (!pls || pls->first == 201 || pls->first == 221 || pls->first == 222 || pls->first == 302)
