@@ -112,6 +112,22 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
                 + immediateCondition(c) + ";\n";
             onInsert += check;
             onUpdate += check;
+        } else if (keyCheckedByRows(ctx, c)) {
+            // A key enabled without validation over the duplicates its non-unique index holds: a new or changed
+            // key may not equal another row's (NULLs equal, as in Oracle's keys of several columns).
+            const std::string t = quoteIdent(catalog::physicalTableName(tableId));
+            std::string anyValue, same, changed;
+            for (int no : c.columns) {
+                const std::string col = phys(cols, no);
+                anyValue += (anyValue.empty() ? "" : " OR ") + ("NEW." + col + " IS NOT NULL");
+                same += " AND k." + col + " IS NEW." + col;
+                changed += (changed.empty() ? "" : " OR ") + ("NEW." + col + " IS NOT OLD." + col);
+            }
+            const std::string duplicate = raise(1, "unique constraint (" + name + ") violated") + " WHERE ("
+                + anyValue + ") AND EXISTS (SELECT 1 FROM " + t + " k WHERE 1 = 1" + same;
+            onInsert += duplicate + ");\n";
+            onUpdate += duplicate + " AND k." + quoteIdent(catalog::kRowNumberColumn) + " <> OLD."
+                + quoteIdent(catalog::kRowNumberColumn) + ") AND (" + changed + ");\n";
         } else if (c.type == catalog::kConNotNull && c.deferrable) {
             const std::string col = phys(cols, c.columns.at(0));
             std::string colName;

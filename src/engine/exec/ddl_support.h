@@ -54,6 +54,11 @@ std::string uniqueIndexSql(const std::string& indexName, int64_t tableId, const 
 // named after the key. `declared` is the key's declaration (null when it is enabled again later).
 void attachKeyIndex(
     DdlContext& ctx, const catalog::ObjectRow& table, catalog::ConstraintRow& c, const sql::Constraint* declared);
+// After ENABLE VALIDATE of a key that was enabled without validation: the uniqueness its index does not hold.
+void validateKeyIndex(DdlContext& ctx, const catalog::ObjectRow& table, const catalog::ConstraintRow& c);
+// Whether an enabled key is held unique by no index, as one enabled without validation over a non-unique index
+// and rows with duplicates is: the table's constraint triggers check each new or changed key.
+bool keyCheckedByRows(DdlContext& ctx, const catalog::ConstraintRow& c);
 // What becomes of a key's index when the key is dropped or disabled: by default an index made for the key goes
 // with it and one it found stays; KEEP INDEX keeps, DROP INDEX drops either.
 enum class KeyIndexRelease { Default, Keep, Drop };

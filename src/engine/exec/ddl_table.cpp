@@ -138,6 +138,8 @@ void setConstraintState(DdlContext& ctx, const catalog::ObjectRow& table, const 
             validateConstraint(ctx, enabled);
         if (key && !c.indexId)
             attachKeyIndex(ctx, table, enabled, nullptr);
+        else if (key && validate)
+            validateKeyIndex(ctx, table, enabled);
         cat.setConstraintState(c.id, true, validate || (c.enabled && c.validated));
     } else {
         checkIndexOrganizedKey(ctx, c, offset);

@@ -78,6 +78,14 @@ std::optional<int64_t> indexByName(DdlContext& ctx, const sql::ObjectName& name,
     throw oraError(14196, "Specified index cannot be used to enforce the constraint.", offset);
 }
 
+[[noreturn]] void duplicateKeys(const ConstraintRow& c)
+{
+    const std::string name = qualified(c.owner, c.name);
+    if (c.type == catalog::kConPrimary)
+        throw oraError(2437, "cannot validate (" + name + ") - primary key violated");
+    throw oraError(2299, "cannot validate (" + name + ") - duplicate keys found");
+}
+
 // The key's own unique index, named after it (ORA-00955 when that name is taken by an index it cannot use).
 void createOwnIndex(DdlContext& ctx, const catalog::ObjectRow& table, ConstraintRow& c)
 {
@@ -97,15 +105,33 @@ void createOwnIndex(DdlContext& ctx, const catalog::ObjectRow& table, Constraint
     // unique, as Oracle's is not.
     if (c.deferrable)
         sql.replace(0, std::strlen("CREATE UNIQUE INDEX"), "CREATE INDEX");
-    storage::exec(ctx.s.conn, sql);
+    try {
+        storage::exec(ctx.s.conn, sql);
+    } catch (const Error& e) {
+        // Rows there that an unvalidated key leaves alone still keep its unique index from being made.
+        if (e.message().find("UNIQUE") == std::string::npos)
+            throw;
+        duplicateKeys(c);
+    }
     cat.setConstraintIndex(c.id, indexId);
     c.indexId = indexId;
 }
 
-// The index that keeps the key unique beside an index that cannot.
+bool hasKeyUniqueness(DdlContext& ctx, const ConstraintRow& c)
+{
+    Stmt q(ctx.s.conn, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    q.bind(1, keyIndexName(c.id));
+    return q.step();
+}
+
+// The index that keeps the key unique beside an index that cannot. A key enabled without validation over an index
+// that is not unique may leave the duplicates there, as Oracle's does: it then has none, and the table's constraint
+// triggers refuse new duplicates (`keyCheckedByRows`).
 void createKeyUniqueness(DdlContext& ctx, const catalog::ObjectRow& table, const ConstraintRow& c)
 {
     catalog::Catalog cat(ctx.s.conn);
+    if (hasKeyUniqueness(ctx, c))
+        return;
     auto cols = cat.columns(table.id);
     std::vector<std::string> names;
     for (int no : c.columns)
@@ -115,10 +141,9 @@ void createKeyUniqueness(DdlContext& ctx, const catalog::ObjectRow& table, const
     } catch (const Error& e) {
         if (e.message().find("UNIQUE") == std::string::npos)
             throw;
-        const std::string name = qualified(c.owner, c.name);
-        if (c.type == catalog::kConPrimary)
-            throw oraError(2437, "cannot validate (" + name + ") - primary key violated");
-        throw oraError(2299, "cannot validate (" + name + ") - duplicate keys found");
+        if (!c.validated)
+            return;
+        duplicateKeys(c);
     }
 }
 
@@ -169,6 +194,20 @@ void attachKeyIndex(DdlContext& ctx, const catalog::ObjectRow& table, Constraint
     c.indexId = *chosen;
     if (!c.deferrable && !holdsKeyAlone(cat, *chosen, c.columns))
         createKeyUniqueness(ctx, table, c);
+}
+
+void validateKeyIndex(DdlContext& ctx, const catalog::ObjectRow& table, const ConstraintRow& c)
+{
+    catalog::Catalog cat(ctx.s.conn);
+    if (c.indexId && !c.deferrable && !holdsKeyAlone(cat, *c.indexId, c.columns))
+        createKeyUniqueness(ctx, table, c);
+}
+
+bool keyCheckedByRows(DdlContext& ctx, const ConstraintRow& c)
+{
+    catalog::Catalog cat(ctx.s.conn);
+    return (c.type == catalog::kConPrimary || c.type == catalog::kConUnique) && c.enabled && !c.deferrable
+        && c.indexId && !holdsKeyAlone(cat, *c.indexId, c.columns) && !hasKeyUniqueness(ctx, c);
 }
 
 void releaseKeyIndex(DdlContext& ctx, ConstraintRow& c, KeyIndexRelease how)
