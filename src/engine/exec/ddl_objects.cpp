@@ -175,6 +175,21 @@ int64_t sequenceNumber(const std::string& text)
     return v;
 }
 
+// MAXVALUE or MINVALUE: one past the engine's 64 bits but within Oracle's 28 digits (scripts write Oracle's
+// defaults out, 10^28 - 1) is held at the engine's limit, which the sequence then stops at.
+int64_t sequenceBound(const std::string& text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = text.substr(!text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0);
+    if (digits.size() > 18 && digits.size() <= 28 && digits.find_first_not_of("0123456789") == std::string::npos) {
+        errno = 0;
+        std::strtoll(text.c_str(), nullptr, 10);
+        if (errno == ERANGE)
+            return negative ? -kNoMax : kNoMax;
+    }
+    return sequenceNumber(text);
+}
+
 struct SequenceDef {
     int64_t increment = 1;
     int64_t minValue = 1;
@@ -197,11 +212,11 @@ void applyOptions(SequenceDef& d, const sql::SequenceOptions& o, bool creating)
         d.maxValue = d.increment > 0 ? kNoMax : -1;
     }
     if (o.minValue)
-        d.minValue = sequenceNumber(*o.minValue);
+        d.minValue = sequenceBound(*o.minValue);
     if (o.noMinValue)
         d.minValue = d.increment > 0 ? 1 : -kNoMax;
     if (o.maxValue)
-        d.maxValue = sequenceNumber(*o.maxValue);
+        d.maxValue = sequenceBound(*o.maxValue);
     if (o.noMaxValue)
         d.maxValue = d.increment > 0 ? kNoMax : -1;
     if (o.cycle)

@@ -40,6 +40,16 @@ StatementPtr Parser::parseCreate()
         expectWord("REPLACE", 922);
         orReplace = true;
     }
+    // EDITIONABLE is what every such object is where editions are not used, as here; NONEDITIONABLE and
+    // EDITIONING views would need edition support.
+    auto editions = [&] {
+        if (atWord("NONEDITIONABLE") || atWord("EDITIONING"))
+            fail(3001, cur().offset, cur().text + " objects");
+        return acceptWord("EDITIONABLE");
+    };
+    if (editions() && !atWord("PROCEDURE") && !atWord("FUNCTION") && !atWord("TRIGGER") && !atWord("PACKAGE")
+        && !atWord("TYPE") && !atWord("FORCE") && !atWord("NOFORCE") && !atWord("VIEW") && !atWord("SYNONYM"))
+        failHere(901);
     auto plsql = [&](PlSqlStmt::Unit unit) {
         StatementPtr s = parsePlSql(unit, orReplace, true);
         s->offset = begin;
@@ -65,6 +75,7 @@ StatementPtr Parser::parseCreate()
             force = true;
         else
             acceptWord("NOFORCE");
+        editions();
         expectWord("VIEW", 922);
         StatementPtr s = parseCreateView(orReplace, force);
         return s;
@@ -956,6 +967,10 @@ void Parser::parseSequenceOptions(SequenceOptions& o, bool alter, bool identityM
             o.order = false;
         } else if ((alter || identityModify) && acceptWord("RESTART")) {
             o.restart = true;
+        } else if (acceptWord("NOKEEP") || acceptWord("KEEP") || acceptWord("NOSCALE") || acceptWord("GLOBAL")) {
+            // Replay after a failover, and the defaults of 18's scalable and session sequences: no value changes.
+        } else if (atWord("SCALE") || atWord("SESSION")) {
+            fail(3001, cur().offset, cur().text + " sequences");
         } else {
             return;
         }
