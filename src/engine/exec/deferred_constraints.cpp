@@ -250,11 +250,14 @@ void modifyConstraintState(DdlContext& ctx, const ConstraintRow& c, const sql::C
 {
     if (state.deferrable || state.notDeferrable)
         throw oraError(3001, "unimplemented feature: MODIFY CONSTRAINT changing DEFERRABLE", offset);
-    if (state.enable || state.validate || state.rely || !state.indexText.empty())
-        throw oraError(3001, "unimplemented feature: MODIFY CONSTRAINT other than INITIALLY DEFERRED | IMMEDIATE",
-            offset);
-    if (!state.initiallyDeferred && !state.initiallyImmediate)
-        throw oraError(905, "missing keyword", offset);
+    if (!state.indexText.empty())
+        throw oraError(3001, "unimplemented feature: MODIFY CONSTRAINT ... USING INDEX", offset);
+    if (!state.initiallyDeferred && !state.initiallyImmediate) {
+        // The state was the ENABLE, VALIDATE or RELY its caller applied; nothing at all is Oracle's ORA-00905.
+        if (!state.enable && !state.validate && !state.rely)
+            throw oraError(905, "missing keyword", offset);
+        return;
+    }
     if (state.initiallyDeferred && !c.deferrable)
         throw oraError(2447, "cannot defer a constraint that is not deferrable", offset);
     storage::Stmt u(ctx.s.conn,

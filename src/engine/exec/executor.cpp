@@ -1,5 +1,8 @@
 // Statement dispatch, queries, DML, transaction control, ALTER SESSION and LOCK TABLE.
 #include "engine/exec/executor.h"
+
+#include "engine/exec/call.h"
+#include "engine/exec/ddl.h"
 #include "engine/exec/deferred_constraints.h"
 #include "engine/exec/dml_statement.h"
 
@@ -951,7 +954,11 @@ ExecResult execute(SessionState& s, std::string_view sql, std::vector<Bind>& bin
     s.interrupted = false;
     struct Revalidated {
         SessionState& s;
-        ~Revalidated() { plsql::storeRevalidated(s); }
+        ~Revalidated()
+        {
+            plsql::storeRevalidated(s);
+            storeRevalidatedViews(s);
+        }
     } revalidated { s };
     return executeNested(s, sql, binds);
 }
@@ -1013,6 +1020,8 @@ ExecResult executeNested(SessionState& s, std::string_view sql, std::vector<Bind
             return explainPlan(s, *stmt.as<sql::ExplainPlanStmt>(), sql);
         case sql::StatementKind::Analyze:
             return analyze(s, *stmt.as<sql::AnalyzeStmt>(), sql);
+        case sql::StatementKind::Call:
+            return callRoutine(s, *stmt.as<sql::CallStmt>(), binds);
         case sql::StatementKind::PlSql:
             if (stmt.as<sql::PlSqlStmt>()->unit != sql::PlSqlStmt::Unit::AnonymousBlock)
                 return executeDdl(s, stmt, sql);

@@ -185,6 +185,21 @@ const TableKeys& KeyCache::keysOf(SessionState& s, int64_t object)
     for (const catalog::ColumnRow& c : cat.columns(object))
         physical[c.col] = c.physicalName;
     storage::Stmt exists(s.conn, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    // A key over the columns numbered `cols`, found by their positions in the physical table.
+    auto addKey = [&](int64_t indexId, const std::vector<int>& cols) {
+        UniqueKey k;
+        k.indexId = indexId;
+        for (int col : cols) {
+            auto name = physical.find(col);
+            auto pos = name == physical.end() ? positions.end() : positions.find(name->second);
+            if (pos == positions.end())
+                return;
+            k.positions.push_back(pos->second);
+            k.columns.push_back(name->second);
+        }
+        if (!k.positions.empty())
+            t->keys.push_back(std::move(k));
+    };
     for (int64_t index : cat.indexesOf(object)) {
         if (!cat.indexIsUnique(index))
             continue;
@@ -194,20 +209,19 @@ const TableKeys& KeyCache::keysOf(SessionState& s, int64_t object)
         exists.reset();
         if (!enforced)
             continue;
-        UniqueKey k;
-        k.indexId = index;
-        for (int col : cat.indexColumns(index)) {
-            auto name = physical.find(col);
-            auto pos = name == physical.end() ? positions.end() : positions.find(name->second);
-            if (pos == positions.end()) {
-                k.positions.clear();
-                break;
-            }
-            k.positions.push_back(pos->second);
-            k.columns.push_back(name->second);
-        }
-        if (!k.positions.empty())
-            t->keys.push_back(std::move(k));
+        addKey(index, cat.indexColumns(index));
+    }
+    // A key whose index does not hold it unique alone has a unique index of its own, "K<con#>"
+    // (exec/key_indexes.cpp): its key is locked under the constraint's number, negated.
+    for (const catalog::ConstraintRow& c : cat.constraints(object)) {
+        if ((c.type != catalog::kConPrimary && c.type != catalog::kConUnique) || !c.enabled || c.deferrable)
+            continue;
+        exists.bind(1, "K" + std::to_string(c.id));
+        bool own = exists.step();
+        exists.reset();
+        if (!own)
+            continue;
+        addKey(-c.id, c.columns);
     }
     slot = std::move(t);
     return *slot;

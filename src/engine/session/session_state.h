@@ -74,6 +74,8 @@ struct SessionState {
     int writeScopeDepth = 0;
     // Stored units a call recompiled in memory; their status is written when the call ends.
     std::vector<int64_t> revalidatedUnits;
+    // INVALID views a call bound again; compiled and stored VALID (or left INVALID) when the call ends.
+    std::vector<int64_t> revalidatedViews;
     std::atomic<bool> inTransaction { false }; // Oracle's meaning; read from any thread
     std::vector<Savepoint> savepoints;
     // The lock mark the transaction's own locks start after: 0, or an autonomous transaction's start, whose COMMIT
