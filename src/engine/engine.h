@@ -2,9 +2,9 @@
 // The access layer's embedded driver is the one client; it knows nothing of SQLite or of the engine's stages.
 //
 // Where the engine knowingly differs from Oracle:
-// - Read consistency: a session sees another session's uncommitted changes once that other session's statement
-//   has been committed to the file, which happens when any third session writes. Until then it sees the last
-//   committed state.
+// - A statement run inside another statement's read of the file (a function called from a query, a query while
+//   a cursor of the session is still open) reads the database as of that outer read, not as of its own start
+//   (docs/engine.md, "Read consistency").
 // - Logging off rolls back what the session did not commit (the access layer commits first when asked to).
 // - A definer's-rights unit (AUTHID DEFINER, the default) and a trigger run with their owner's roles enabled, where
 //   Oracle counts only what is granted to the owner directly or to PUBLIC.

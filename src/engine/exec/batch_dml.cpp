@@ -9,6 +9,7 @@
 #include "engine/fn/oraerror.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/transaction.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -55,7 +56,8 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
     size_t done = 0;
     try {
         session::WriteScope w(s);
-        sqlite3_stmt* stmt = entry->take(s.conn);
+        session::StatementReads reads(s, entry->tables());
+        sqlite3_stmt* stmt = entry->take(s.conn, &reads.sql(b.sql));
         struct GiveBack {
             CachedStatement& e;
             sqlite3_stmt* st;

@@ -18,6 +18,8 @@ void CursorCore::release()
         sqlite3_finalize(stmt);
     stmt = nullptr;
     owner.reset();
+    if (ended)
+        ended();
 }
 
 void CursorCore::prefetch()

@@ -29,6 +29,7 @@
 #include "engine/plsql/runtime.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/stored_units.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/session/temporary_tables.h"
 #include "engine/session/transaction.h"
@@ -122,7 +123,10 @@ std::vector<int64_t> targetRows(SessionState& s, const bind::RowLockTarget& t, C
 {
     std::vector<int64_t> rows;
     std::lock_guard conn(s.connMutex);
-    PreparedPool::Lease q = prepared(s, t.rowsSql);
+    // The rows the statement will change or lock are those its snapshot sees (Oracle's consistent read); it
+    // changes them as they are now, once it holds them.
+    session::StatementReads reads(s, entry.tables());
+    PreparedPool::Lease q = prepared(s, reads.sql(t.rowsSql));
     bindParameters(q.get(), *entry.bound, binds, s.fctx);
     while (q->step())
         rows.push_back(q->int64(0));
@@ -404,10 +408,12 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 if (!b.dmlTarget->rowsSql.empty()) {
                     rows = targetRows(s, *b.dmlTarget, entry, binds);
                     lockRows(s, b.dmlTarget->table.objectId, rows, waitPolicy(s));
+                    session::checkSerializable(s, b.dmlTarget->table.objectId, rows);
                     restricted = !b.restrictedSql.empty();
                 }
             }
             session::WriteScope w(s);
+            session::StatementReads reads(s, entry.tables());
             DeferredKeys deferred;
             std::optional<RowNumberFloor> floor;
             if (numberAbove > 0)
@@ -423,10 +429,11 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 }
                 sqlite3_stmt* stmt = nullptr;
                 if (restricted) {
-                    restrictedStmt.emplace(prepared(s, b.restrictedSql));
+                    restrictedStmt.emplace(prepared(s, reads.sql(b.restrictedSql)));
                     stmt = restrictedStmt->get();
                 } else {
-                    stmt = entry.take(s.conn);
+                    const std::string& text = reads.sql(b.sql);
+                    stmt = entry.take(s.conn, &text);
                 }
                 struct GiveBack {
                     CachedStatement& e;
@@ -577,10 +584,15 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
                 lockTable(s, t.table.objectId, locks::TableMode::RowExclusive, policy);
                 if (b.skipLocked && session::sessionOwnsRows(s, t.table.objectId))
                     continue; // no other session can hold the session's own rows
-                if (b.skipLocked) // rows others hold are passed over, never waited for; the query leaves them out
-                    s.db->locks.lockFreeRows(s.sid, t.table.objectId, targetRows(s, t, *entry, binds));
-                else
-                    lockRows(s, t.table.objectId, targetRows(s, t, *entry, binds), policy);
+                if (b.skipLocked) { // rows others hold are passed over, never waited for; the query leaves them out
+                    const std::vector<int64_t> held
+                        = s.db->locks.lockFreeRows(s.sid, t.table.objectId, targetRows(s, t, *entry, binds));
+                    session::checkSerializable(s, t.table.objectId, held);
+                } else {
+                    const std::vector<int64_t> rows = targetRows(s, t, *entry, binds);
+                    lockRows(s, t.table.objectId, rows, policy);
+                    session::checkSerializable(s, t.table.objectId, rows);
+                }
             }
         } catch (...) {
             s.db->locks.releaseAfter(s.sid, lockMark);
@@ -591,7 +603,8 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
     if (entry->usesSequence) {
         // NEXTVAL writes the sequence's high-water mark: the rows are produced inside the write transaction.
         session::WriteScope w(s);
-        storage::Stmt q(s.conn, b.sql);
+        session::StatementReads reads(s, entry->tables());
+        storage::Stmt q(s.conn, reads.sql(b.sql));
         bindParameters(q.get(), b, binds, s.fctx);
         std::vector<std::vector<Value>> rows;
         while (q.step()) {
@@ -615,7 +628,8 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
             core->fctx = &s.fctx; // only these columns are converted for the client as rows are fetched
     }
     std::lock_guard conn(s.connMutex);
-    core->stmt = entry->take(s.conn);
+    session::StatementReads reads(s, entry->tables());
+    core->stmt = entry->take(s.conn, &reads.sql(b.sql));
     core->owner = entry;
     try {
         bindParameters(core->stmt, b, binds, s.fctx);
@@ -624,6 +638,9 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
         throw;
     }
     core->prefetch();
+    reads.started();
+    // The session's read of the file lasts while the cursor reads; its end may end the read's snapshot.
+    core->ended = [&s] { session::cursorEnded(s); };
     std::erase_if(s.openCursors, [](const std::weak_ptr<CursorCore>& w) { return w.expired(); });
     s.openCursors.push_back(core);
     r.cursor = std::make_unique<StreamCursor>(core, b.columns);
@@ -692,6 +709,17 @@ ExecResult alterSession(SessionState& s, const sql::AlterSessionStmt& a)
             }
         } else if (name == "CONSTRAINTS") {
             setSessionConstraints(s, set.value, set.valueOffset);
+        } else if (name == "ISOLATION_LEVEL") {
+            // The isolation of the transactions that begin from now on.
+            std::string v = upper(set.value);
+            std::erase(v, ' ');
+            std::replace(v.begin(), v.end(), '_', ' ');
+            if (v == "SERIALIZABLE")
+                s.reads->sessionSerializable = true;
+            else if (v == "READ COMMITTED" || v == "READCOMMITTED")
+                s.reads->sessionSerializable = false;
+            else
+                throw oraError(2248, "invalid option for ALTER SESSION", set.valueOffset);
         } else if (name == "CURRENT_SCHEMA") {
             std::string schema = set.quoted ? set.value : upper(set.value);
             catalog::Catalog cat(s.conn);
@@ -803,6 +831,10 @@ ExecResult control(SessionState& s, const sql::Statement& stmt)
             throw oraError(1453, "SET TRANSACTION must be first statement of transaction", stmt.offset);
         auto* st = stmt.as<sql::SetTransactionStmt>();
         s.readOnlyTransaction = st->mode == sql::SetTransactionStmt::Mode::ReadOnly;
+        // READ ONLY and SERIALIZABLE read the database as it is now for the whole transaction.
+        if (st->mode == sql::SetTransactionStmt::Mode::ReadOnly
+            || st->mode == sql::SetTransactionStmt::Mode::Serializable)
+            session::beginTransactionSnapshot(s, st->mode == sql::SetTransactionStmt::Mode::Serializable);
         s.inTransaction = true;
         break;
     }

@@ -33,7 +33,7 @@ AutonomousTransaction::AutonomousTransaction(SessionState& s)
     std::lock_guard conn(s.connMutex);
     ++nesting;
     callerUndo_ = std::move(s.undo);
-    s.undo = std::make_unique<undo::UndoLog>(s.conn, -(s.sid * 1000 + nesting), &s.db->undoSeq);
+    s.undo = std::make_unique<undo::UndoLog>(s.conn, -(s.sid * 1000 + nesting), &s.db->undoSeq, &s.db->versions);
     s.undo->setCapturing(callerUndo_->capturing());
     callerSavepoints_ = std::move(s.savepoints);
     s.savepoints.clear();

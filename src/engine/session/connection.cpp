@@ -9,6 +9,7 @@
 #include "engine/fn/registry.h"
 #include "engine/plsql/subprogram_properties.h"
 #include "engine/priv/privileges.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -203,6 +204,7 @@ void registerSessionFunctions(SessionState& s)
     sqlite3_create_function(
         s.conn, kForeignKeysImmediateFunction, 0, SQLITE_UTF8, &s, foreignKeysImmediateFn, nullptr, nullptr);
     exec::registerDeferredConstraintFunctions(s);
+    registerReadFunctions(s);
     int rc = registerBuiltins(s.conn, &s.fctx);
     if (rc != SQLITE_OK)
         throw storage::sqliteError(s.conn, rc);

@@ -39,6 +39,9 @@ struct NativeSessionState;
 namespace priv {
 struct PrivilegeCache;
 }
+namespace session {
+struct ReadConsistency;
+}
 
 struct Savepoint {
     std::string name;
@@ -68,6 +71,11 @@ struct SessionState {
 
     // Transaction.
     std::unique_ptr<undo::UndoLog> undo;
+    // The transactions of the callers of the autonomous transaction running now, outermost first: their changes
+    // are in the same SQLite transaction.
+    std::vector<int64_t> suspendedTransactions;
+    // Snapshots and snapshot relations (session/read_consistency.h).
+    std::unique_ptr<session::ReadConsistency> reads;
     bool sqliteTxnOpen = false; // our SQLite write transaction is open (guarded by db->gate)
     // WriteScopes of this session open on its thread: a stored function called by a DML statement runs its own
     // statements inside the statement's scope, which already holds the database's gate.

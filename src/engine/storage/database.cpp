@@ -10,6 +10,7 @@
 #include "engine/jobs/coordinator.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/connection.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/private_files.h"
@@ -270,8 +271,9 @@ std::unique_ptr<Session> Database::startSession(std::unique_ptr<SessionState> st
     st->fctx.schemaId = st->schemaId;
     st->fctx.sessionId = st->sid;
     st->fctx.isDba = st->sysdba; // ISDBA is TRUE only for a SYSDBA logon, as on Oracle
-    st->undo = std::make_unique<undo::UndoLog>(st->conn, st->sid, &state->undoSeq);
+    st->undo = std::make_unique<undo::UndoLog>(st->conn, st->sid, &state->undoSeq, &state->versions);
     st->undo->setCapturing(true);
+    st->reads = std::make_unique<session::ReadConsistency>(*st, state->versions);
     st->cache = std::make_unique<exec::StatementCache>();
     st->keys = std::make_unique<exec::KeyCache>();
     st->prepared = std::make_unique<exec::PreparedPool>();
