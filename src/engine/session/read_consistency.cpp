@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -24,6 +25,8 @@ constexpr int64_t kLatest = std::numeric_limits<int64_t>::max();
 // Row numbers below this are kept in the relation's bit map of hidden rows; others only in its map.
 constexpr int64_t kBitsLimit = int64_t(1) << 26;
 constexpr const char* kVisibleFunction = "ORA_RC_VISIBLE";
+// The names of the functions through which SQL calls PL/SQL begin so.
+constexpr const char* kCallsPlsql = "ORA_PLSQL_";
 
 undo::VersionStore::Publication& publicationOf(ReadConsistency& rc)
 {
@@ -265,9 +268,13 @@ void tablesIn(std::string_view sql, std::vector<std::string>& out)
     SqlScanner scan(sql);
     size_t b = 0, e = 0;
     std::string name;
-    for (SqlScanner::Kind k; (k = scan.next(b, e, name)) != SqlScanner::Kind::End;)
+    for (SqlScanner::Kind k; (k = scan.next(b, e, name)) != SqlScanner::Kind::End;) {
         if (k == SqlScanner::Kind::Quoted && isPhysicalTable(name))
             out.push_back(name);
+        // A PL/SQL function called from the statement runs statements of its own inside its read.
+        if (k == SqlScanner::Kind::Word && sql.compare(b, std::strlen(kCallsPlsql), kCallsPlsql) == 0)
+            out.push_back(undo::kAnyTable);
+    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -348,12 +355,14 @@ StatementReads::StatementReads(SessionState& s, std::span<const std::string> tab
         noteStatementStart(s);
         const bool outer = rc.depth == 1;
         const int state = sqlite3_txn_state(s.conn, "main");
-        if (outer && state == SQLITE_TXN_NONE) {
-            // A new read of the file begins with this statement: its snapshot, hidden rows and first row are taken
-            // while no commit that changes what it must hide can land.
+        if (state == SQLITE_TXN_NONE) {
+            // A new read of the file begins with this statement (also one run by a statement that reads nothing of
+            // the file): its snapshot, hidden rows and first row are taken while no commit that changes what it
+            // must hide can land.
             if (!tables.empty() && rc.gates.empty()) {
                 rc.gates = undo::ReadGates::stripesOf(tables);
                 vs.gates.lockShared(rc.gates);
+                ownsGates_ = true;
             }
             scn_ = rc.transactionScn ? rc.transactionScn : vs.publishRead(publicationOf(rc));
             rc.readScn = scn_;
@@ -375,7 +384,7 @@ StatementReads::StatementReads(SessionState& s, std::span<const std::string> tab
             return;
         const int64_t reader = s.undo ? s.undo->txn() : 0;
         for (const std::string& t : tables) {
-            auto v = vs.tableVersion(t);
+            auto v = t == undo::kAnyTable ? std::nullopt : vs.tableVersion(t);
             if (!v)
                 continue;
             auto& slot = rc.relations[t];
@@ -394,7 +403,7 @@ StatementReads::StatementReads(SessionState& s, std::span<const std::string> tab
             }
         }
     } catch (...) {
-        if (rc.depth == 1)
+        if (ownsGates_)
             leaveReadWindow(s);
         --rc.depth;
         endReadIfIdle(s, rc);
@@ -406,7 +415,7 @@ StatementReads::~StatementReads()
 {
     ReadConsistency& rc = *s_.reads;
     std::lock_guard conn(s_.connMutex);
-    if (rc.depth == 1)
+    if (ownsGates_)
         leaveReadWindow(s_);
     --rc.depth;
     endReadIfIdle(s_, rc);
@@ -422,8 +431,9 @@ const std::string& StatementReads::sql(const std::string& text)
 void StatementReads::started()
 {
     std::lock_guard conn(s_.connMutex);
-    if (s_.reads->depth == 1)
+    if (ownsGates_)
         leaveReadWindow(s_);
+    ownsGates_ = false;
 }
 
 void registerReadFunctions(SessionState& s)

@@ -27,7 +27,8 @@ class VersionStore;
 
 namespace engine::session {
 
-// The physical tables ("T<n>") an emitted SQL text names, appended to out (sorted, each once).
+// The physical tables ("T<n>") an emitted SQL text names, appended to out (sorted, each once); kAnyTable when it
+// calls PL/SQL, whose statements may read any table.
 void tablesIn(std::string_view sql, std::vector<std::string>& out);
 
 // The text with its reads of the tables turned to the given relations (each a parenthesised query standing for
@@ -100,6 +101,7 @@ public:
 private:
     SessionState& s_;
     int64_t scn_ = 0;
+    bool ownsGates_ = false;
     std::vector<std::string> relations_;
     std::map<std::string, std::string> queries_; // table -> the query that stands for it
     std::list<std::string> texts_;

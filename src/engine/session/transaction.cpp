@@ -212,8 +212,9 @@ void commitChanges(SessionState& s, WriteScope& w, bool insideStatement)
     undo::VersionStore& vs = s.db->versions;
     const int64_t txn = s.undo->txn();
     bool registered = vs.registered(txn);
-    if (!registered && txn != 0 && vs.commitsRegister()) {
-        // A transaction-long snapshot is open: statements it runs later must be able to hide these changes.
+    if (registered || (txn != 0 && vs.commitsRegister())) {
+        // The changes still in memory join those other connections met: a reader whose snapshot is older than this
+        // commit hides all of them or none. A transaction-long snapshot also needs them of every commit.
         s.undo->registerPending();
         registered = vs.registered(txn);
     }

@@ -17,8 +17,15 @@ std::vector<size_t> ReadGates::stripesOf(std::span<const std::string> tables)
 {
     std::vector<size_t> stripes;
     stripes.reserve(tables.size());
-    for (const std::string& t : tables)
+    for (const std::string& t : tables) {
+        if (t == kAnyTable) {
+            stripes.resize(kStripes);
+            for (size_t i = 0; i < kStripes; ++i)
+                stripes[i] = i;
+            return stripes;
+        }
         stripes.push_back(stripeOf(t));
+    }
     std::sort(stripes.begin(), stripes.end());
     stripes.erase(std::unique(stripes.begin(), stripes.end()), stripes.end());
     return stripes;

@@ -28,6 +28,9 @@ namespace engine::undo {
 // Striped reader-writer locks over table names. A statement that begins a new read of the file holds its tables'
 // gates shared from its snapshot to its first row; a commit that changes what readers hide holds its tables' gates
 // exclusively around its SQLite COMMIT. Gates are taken in ascending order; a waiting writer keeps new readers out.
+// Stands for every table among the tables a reader takes the gates of.
+inline constexpr const char* kAnyTable = "*";
+
 class ReadGates {
 public:
     static constexpr size_t kStripes = 64;
