@@ -1,6 +1,7 @@
 // The program block: creates the application and its one main window, and runs the message loop until the main
 // window closes.
 #include "admin/register_jobs.h"
+#include "admin/register_parameters.h"
 #include "admin/register_structure.h"
 #include "db/drivers.h"
 #include "db/oci/ociclient.h"
@@ -145,6 +146,7 @@ int main(int argc, char* argv[])
     deploy::registerTransferWindows();
     admin::registerJobWindows();
     admin::registerStructureWindows();
+    admin::registerParameterWindow();
     auto window = std::make_unique<TfmMain>();
     shell::installConnectionSequence(*window);
     deploy::installCommandRunner(*window);

@@ -8,7 +8,7 @@
 #include "db/session.h"
 #include "deploy/execthread.h"
 #include "deploy/scriptstats.h"
-#include "develop/lastver.h"
+#include "shell/lastver.h"
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
 #include "shell/pendingwork.h"
@@ -617,7 +617,7 @@ void TfmScript::FormCreate()
     edDir->setText(mainWindow ? mainWindow->currentScriptDir : QString());
     if (mainWindow && osOracle) {
         readLargeRBState();
-        laLastVer->setText(develop::GetLastVer(mainWindow->currLastVer, mainWindow->connServer, mainWindow->connUser));
+        laLastVer->setText(shell::GetLastVer(mainWindow->currLastVer, mainWindow->connServer, mainWindow->connUser));
         p_owner = mainWindow->hooks.aliJeVecInstacijNaTrenutniInstanci
             && mainWindow->hooks.aliJeVecInstacijNaTrenutniInstanci(mainWindow->connServer);
         p_scriptDateOwner = osOracle->connected() && deploy::hasOwnerColumns(*osOracle);

@@ -5,7 +5,7 @@
 #include "db/session.h"
 #include "deploy/scriptstore.h"
 #include "deploy/scripttable.h"
-#include "develop/lastver.h"
+#include "shell/lastver.h"
 #include "platform/inifile.h"
 #include "shell/Main.h"
 #include "shell/commandline.h"
@@ -171,11 +171,11 @@ bool TfmScript::btScriptPutClick()
     tbRunClick();
     if (!main->settingsFile.isEmpty()) {
         platform::IniFile settings(main->settingsFile);
-        const develop::ShraniLastVerResult saved
-            = develop::ShraniLastVer(main->currLastVer, main->connServer, main->connUser, name, settings);
+        const shell::ShraniLastVerResult saved
+            = shell::ShraniLastVer(main->currLastVer, main->connServer, main->connUser, name, settings);
         if (!saved.ok)
             meOutput->appendPlainText(saved.error);
-        laLastVer->setText(develop::GetLastVer(main->currLastVer, main->connServer, main->connUser));
+        laLastVer->setText(shell::GetLastVer(main->currLastVer, main->connServer, main->connUser));
     }
     return true;
 }

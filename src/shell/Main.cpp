@@ -11,6 +11,7 @@
 #include "shell/mainmenu.h"
 #include "shell/mainpicture.h"
 #include "shell/pendingwork.h"
+#include "shell/register_setup.h"
 #include "shell/localmessagedlg.h"
 #include "shell/serverobjects.h"
 #include "shell/windowregistry.h"
@@ -71,10 +72,13 @@ TfmMain::TfmMain(const Environment& environment, QWidget* parent)
 {
     fmMain = this;
     setObjectName(QStringLiteral("fmMain"));
-    // The about window is the shell's own; every other tool window is registered by the module that has it.
+    // The about, settings and comments windows are the shell's own; every other tool window is registered by the
+    // module that has it.
     if (!shell::windowOpener(QStringLiteral("mmAbout")))
         shell::registerWindowOpener(
             QStringLiteral("mmAbout"), [](TfmMain& main) { (new shell::TfmAbout(main.currLanguage, &main))->show(); });
+    if (!shell::windowOpener(QStringLiteral("mmSetup")))
+        shell::registerSetupWindows();
     buildLayout();
     refreshMenuStates();
     FormCreate();
