@@ -44,10 +44,10 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
     const int64_t target = b.dmlTarget->table.objectId;
     const bool wasInTransaction = s.inTransaction;
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     // A table lock another session holds: the executions run one by one, each waiting as a single one does.
     try {
-        s.db->locks.lockTable(s.sid, target, locks::TableMode::RowExclusive, { true, 0, &s.interrupted });
+        s.db->locks.lockTable(s.lockHolder, target, locks::TableMode::RowExclusive, { true, 0, &s.interrupted });
     } catch (const Error& e) {
         if (e.code() != 54)
             throw;
@@ -87,7 +87,7 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
         ChangeConflict conflict = lockChanges(s, undoMark, target);
         if (!conflict.empty()) {
             s.undo->undoTo(undoMark);
-            s.db->locks.releaseAfter(s.sid, lockMark);
+            s.db->locks.releaseAfter(s.lockHolder, lockMark);
             s.inTransaction = wasInTransaction || s.undo->changedSince(0);
             return std::nullopt;
         }
@@ -96,7 +96,7 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
             s.undo->persistPending();
     } catch (...) {
         s.undo->undoTo(undoMark);
-        s.db->locks.releaseAfter(s.sid, lockMark);
+        s.db->locks.releaseAfter(s.lockHolder, lockMark);
         s.inTransaction = wasInTransaction || s.undo->changedSince(0);
         throw;
     }

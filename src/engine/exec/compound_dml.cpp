@@ -96,7 +96,7 @@ ExecResult runCompound(SessionState& s, const bind::BoundStatement& b, std::vect
     r.kind = b.kind;
     const bool wasInTransaction = s.inTransaction;
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     try {
         fillSource(s, c, binds);
         for (const bind::CompoundDml::Step& step : c.steps) {
@@ -118,7 +118,7 @@ ExecResult runCompound(SessionState& s, const bind::BoundStatement& b, std::vect
             session::WriteScope w(s);
             s.undo->undoTo(undoMark);
         }
-        s.db->locks.releaseAfter(s.sid, lockMark);
+        s.db->locks.releaseAfter(s.lockHolder, lockMark);
         s.inTransaction = wasInTransaction || s.undo->changedSince(0);
         try {
             dropSource(s, c);

@@ -566,7 +566,7 @@ ExecResult runWithTriggers(
 
     const bool wasInTransaction = s.inTransaction;
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     // What the triggers change through database links is part of the statement too.
     const std::string remoteMark = "ORA$TRIGGER_STATEMENT_" + std::to_string(depth);
     link::savepointRemote(s, remoteMark);

@@ -89,14 +89,14 @@ template <typename Take> void acquire(SessionState& s, const locks::WaitPolicy& 
 
 void lockTable(SessionState& s, int64_t object, locks::TableMode mode, const locks::WaitPolicy& policy)
 {
-    acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockTable(s.sid, object, mode, p); });
+    acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockTable(s.lockHolder, object, mode, p); });
 }
 
 void lockRows(SessionState& s, int64_t object, const std::vector<int64_t>& rows, const locks::WaitPolicy& policy)
 {
     if (rows.empty() || session::sessionOwnsRows(s, object))
         return;
-    acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockRows(s.sid, object, rows, p); });
+    acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockRows(s.lockHolder, object, rows, p); });
 }
 
 // Runs rowsSql with the statement's parameters: the row numbers a DML or FOR UPDATE would touch.
@@ -375,7 +375,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
     r.kind = b.kind;
     bool wasInTransaction = s.inTransaction;
     int64_t undoMark = s.undo->mark();
-    int64_t lockMark = s.db->locks.mark(s.sid);
+    int64_t lockMark = s.db->locks.mark(s.lockHolder);
     const int64_t target = b.dmlTarget ? b.dmlTarget->table.objectId : 0;
     // An INSERT whose new rows took numbers of rows another session deleted is numbered above them instead; one
     // that reads its own table would read the placeholder too, and waits.
@@ -396,7 +396,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
             if (!conflict.empty() || !keyHolders.empty()) {
                 session::releaseWriteLock(s);
                 waitOut(s, conflict, waitPolicy(s));
-                s.db->locks.waitForRows(s.sid, target, keyHolders, waitPolicy(s));
+                s.db->locks.waitForRows(s.lockHolder, target, keyHolders, waitPolicy(s));
                 conflict = {};
                 keyHolders.clear();
                 probed = false;
@@ -492,7 +492,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 conflict = lockChanges(s, undoMark, insertTarget);
                 if (!conflict.empty()) {
                     s.undo->undoTo(undoMark);
-                    s.db->locks.releaseAfter(s.sid, lockMark);
+                    s.db->locks.releaseAfter(s.lockHolder, lockMark);
                     numberAbove = std::max(numberAbove, conflict.renumberAbove);
                     conflict.renumberAbove = 0;
                     continue;
@@ -508,7 +508,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 // (and the statement then fails, or not, by how it ends). Run once more to find whose key it is.
                 if (e.code() == 1 && !probed && !deferKeys && target
                     && (b.kind == StatementKind::Insert || b.kind == StatementKind::Update)
-                    && s.db->locks.othersAddedKeys(s.sid, target)) {
+                    && s.db->locks.othersAddedKeys(s.lockHolder, target)) {
                     probed = true;
                     const TableKeys& keys = s.keys->keysOf(s, target);
                     if (!keys.keys.empty()) {
@@ -523,7 +523,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                         }
                         s.undo->undoTo(undoMark);
                         if (!keyHolders.empty()) {
-                            s.db->locks.releaseAfter(s.sid, lockMark);
+                            s.db->locks.releaseAfter(s.lockHolder, lockMark);
                             continue;
                         }
                     }
@@ -548,7 +548,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
             break;
         }
     } catch (...) {
-        s.db->locks.releaseAfter(s.sid, lockMark);
+        s.db->locks.releaseAfter(s.lockHolder, lockMark);
         s.inTransaction = wasInTransaction || s.undo->changedSince(0);
         throw;
     }
@@ -566,7 +566,7 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
     if (!b.lockTargets.empty()) {
         if (s.readOnlyTransaction)
             throw oraError(1456, "may not perform insert/delete/update operation inside a READ ONLY transaction");
-        int64_t lockMark = s.db->locks.mark(s.sid);
+        int64_t lockMark = s.db->locks.mark(s.lockHolder);
         try {
             auto policy = waitPolicy(s, b.nowait, b.waitSeconds);
             for (const bind::RowLockTarget& t : b.lockTargets) {
@@ -579,14 +579,14 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
                 // A table the session holds in EXCLUSIVE mode (LOCK TABLE) has no row another session holds or
                 // can take before this transaction ends: its rows need no locks of their own, nor the query that
                 // finds them.
-                if (s.db->locks.holdsExclusive(s.sid, t.table.objectId))
+                if (s.db->locks.holdsExclusive(s.lockHolder, t.table.objectId))
                     continue;
                 lockTable(s, t.table.objectId, locks::TableMode::RowExclusive, policy);
                 if (b.skipLocked && session::sessionOwnsRows(s, t.table.objectId))
                     continue; // no other session can hold the session's own rows
                 if (b.skipLocked) { // rows others hold are passed over, never waited for; the query leaves them out
                     const std::vector<int64_t> held
-                        = s.db->locks.lockFreeRows(s.sid, t.table.objectId, targetRows(s, t, *entry, binds));
+                        = s.db->locks.lockFreeRows(s.lockHolder, t.table.objectId, targetRows(s, t, *entry, binds));
                     session::checkSerializable(s, t.table.objectId, held);
                 } else {
                     const std::vector<int64_t> rows = targetRows(s, t, *entry, binds);
@@ -595,7 +595,7 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
                 }
             }
         } catch (...) {
-            s.db->locks.releaseAfter(s.sid, lockMark);
+            s.db->locks.releaseAfter(s.lockHolder, lockMark);
             throw;
         }
         s.inTransaction = true;
@@ -788,13 +788,13 @@ ExecResult lockTableStmt(SessionState& s, const sql::LockTableStmt& l)
         if (!session::temporaryDuration(s.conn, ref->objectId))
             ids.push_back(ref->objectId);
     }
-    int64_t lockMark = s.db->locks.mark(s.sid);
+    int64_t lockMark = s.db->locks.mark(s.lockHolder);
     try {
         auto policy = waitPolicy(s, l.nowait, l.wait ? static_cast<int>(*l.wait) : -1);
         for (int64_t id : ids)
             lockTable(s, id, tableMode(l.mode), policy);
     } catch (...) {
-        s.db->locks.releaseAfter(s.sid, lockMark);
+        s.db->locks.releaseAfter(s.lockHolder, lockMark);
         throw;
     }
     s.inTransaction = true;

@@ -114,7 +114,7 @@ void rowLockedFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     SessionState& s = sessionOf(ctx);
     int64_t holder = s.db->locks.rowHolder(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]));
-    sqlite3_result_int(ctx, holder != 0 && holder != s.sid ? 1 : 0);
+    sqlite3_result_int(ctx, holder != 0 && holder != s.lockHolder ? 1 : 0);
 }
 
 void foreignKeysImmediateFn(sqlite3_context* ctx, int, sqlite3_value**)

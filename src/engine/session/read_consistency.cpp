@@ -472,8 +472,12 @@ void cursorEnded(SessionState& s)
 void beginTransactionSnapshot(SessionState& s, bool serializable)
 {
     ReadConsistency& rc = *s.reads;
-    if (rc.transactionScn == 0)
-        rc.transactionScn = rc.versions.beginTransactionSnapshot(publicationOf(rc));
+    if (rc.transactionScn == 0) {
+        // Inside an autonomous transaction whose caller has a snapshot of its own, that older one is published
+        // (and makes every commit register) already.
+        rc.transactionScn = rc.suspendedSnapshots > 0 ? rc.versions.scn()
+                                                       : rc.versions.beginTransactionSnapshot(publicationOf(rc));
+    }
     rc.serializable = serializable;
 }
 
@@ -482,9 +486,31 @@ void endTransactionSnapshot(SessionState& s)
     ReadConsistency& rc = *s.reads;
     if (rc.transactionScn == 0)
         return;
-    rc.versions.endTransactionSnapshot(publicationOf(rc));
+    if (rc.suspendedSnapshots == 0)
+        rc.versions.endTransactionSnapshot(publicationOf(rc));
     rc.transactionScn = 0;
     rc.serializable = false;
+}
+
+TransactionSnapshot suspendTransactionSnapshot(SessionState& s)
+{
+    ReadConsistency& rc = *s.reads;
+    TransactionSnapshot caller { rc.transactionScn, rc.serializable };
+    if (caller.scn != 0)
+        ++rc.suspendedSnapshots;
+    rc.transactionScn = 0;
+    rc.serializable = false;
+    return caller;
+}
+
+void resumeTransactionSnapshot(SessionState& s, const TransactionSnapshot& caller)
+{
+    ReadConsistency& rc = *s.reads;
+    endTransactionSnapshot(s);
+    if (caller.scn != 0)
+        --rc.suspendedSnapshots;
+    rc.transactionScn = caller.scn;
+    rc.serializable = caller.serializable;
 }
 
 void noteStatementStart(SessionState& s)

@@ -75,6 +75,7 @@ struct ReadConsistency : ImageSource {
     int64_t readScn = 0;
     int64_t transactionScn = 0;
     bool serializable = false; // the transaction is SERIALIZABLE (ORA-08177 for a row changed after its snapshot)
+    int suspendedSnapshots = 0; // callers of the running autonomous transactions that have a snapshot
     bool sessionSerializable = false; // ALTER SESSION SET ISOLATION_LEVEL = SERIALIZABLE
 };
 
@@ -135,6 +136,15 @@ void cursorEnded(SessionState& s);
 // statement of a transaction of a SERIALIZABLE session), ended with the transaction.
 void beginTransactionSnapshot(SessionState& s, bool serializable);
 void endTransactionSnapshot(SessionState& s);
+// An autonomous transaction begins with no transaction snapshot of its own (its caller's is set aside) and ends
+// giving it back.
+struct TransactionSnapshot {
+    int64_t scn = 0;
+    bool serializable = false;
+};
+TransactionSnapshot suspendTransactionSnapshot(SessionState& s);
+void resumeTransactionSnapshot(SessionState& s, const TransactionSnapshot& caller);
+
 // ALTER SESSION SET ISOLATION_LEVEL: a statement of a SERIALIZABLE session with no transaction snapshot begins one.
 void noteStatementStart(SessionState& s);
 

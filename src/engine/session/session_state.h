@@ -49,6 +49,16 @@ struct Savepoint {
     int64_t lockMark = 0;
 };
 
+// The lock holder of a session's autonomous transaction nested so deep, and the session of a holder.
+inline int64_t autonomousLockHolder(int64_t sid, int nesting)
+{
+    return sid | (int64_t(nesting) << 40);
+}
+inline int64_t sessionOfLockHolder(int64_t holder)
+{
+    return holder > 0 ? holder & ((int64_t(1) << 40) - 1) : holder;
+}
+
 struct SessionState {
     std::shared_ptr<Database> database; // keeps the database open while the session lives
     DatabaseState* db = nullptr;
@@ -84,9 +94,9 @@ struct SessionState {
     std::vector<int64_t> revalidatedUnits;
     std::atomic<bool> inTransaction { false }; // Oracle's meaning; read from any thread
     std::vector<Savepoint> savepoints;
-    // The lock mark the transaction's own locks start after: 0, or an autonomous transaction's start, whose COMMIT
-    // and ROLLBACK leave its caller's locks held.
-    int64_t lockFloor = 0;
+    // Who holds the transaction's locks in the lock manager: the session (its sid), or while an autonomous
+    // transaction runs, that transaction (autonomousLockHolder), which waits for its caller's locks as for anyone's.
+    int64_t lockHolder = 0;
     std::map<int64_t, int64_t> seqCurrval; // CURRVAL per sequence
     // The global temporary tables whose rows this session keeps in its connection's temp schema, each with the
     // definition its table there was made from (session/temporary_tables.h).

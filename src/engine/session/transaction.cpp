@@ -162,6 +162,9 @@ void WriteScope::rollbackSqlite()
 
 void releaseWriteLock(SessionState& s)
 {
+    // Inside a statement (a trigger's, or a function's it calls) the statement holds the gate on this thread.
+    if (s.writeScopeDepth > 0)
+        return;
     std::lock_guard gate(s.db->gate);
     if (s.db->pendingWriter == &s) {
         commitPendingOf(s);
@@ -173,17 +176,13 @@ namespace {
 
 void endTransaction(SessionState& s)
 {
-    // An autonomous transaction releases only the locks it took; its caller's stay.
-    if (s.lockFloor > 0)
-        s.db->locks.releaseAfter(s.sid, s.lockFloor);
-    else
-        s.db->locks.releaseAll(s.sid);
+    // An autonomous transaction holds only the locks it took; its caller's stay.
+    s.db->locks.releaseAll(s.lockHolder);
     s.savepoints.clear();
     s.constraintModes.clear();
     s.inTransaction = false;
     s.undo->endTransaction();
-    if (s.lockFloor == 0)
-        endTransactionSnapshot(s);
+    endTransactionSnapshot(s);
     jobs::transactionEnded(s);
     endTemporaryTransaction(s);
 }
@@ -314,7 +313,7 @@ void savepoint(SessionState& s, const std::string& name)
             s.savepoints.erase(it);
             break;
         }
-    s.savepoints.push_back({ name, s.undo->mark(), s.db->locks.mark(s.sid) });
+    s.savepoints.push_back({ name, s.undo->mark(), s.db->locks.mark(s.lockHolder) });
     link::savepointRemote(s, name);
     s.inTransaction = true;
 }
@@ -335,7 +334,7 @@ void rollbackToSavepoint(SessionState& s, const std::string& name)
         WriteScope w(s);
         s.undo->undoTo(sp.undoMark);
     }
-    s.db->locks.releaseAfter(s.sid, sp.lockMark);
+    s.db->locks.releaseAfter(s.lockHolder, sp.lockMark);
     s.savepoints.erase(it + 1, s.savepoints.end());
 }
 
@@ -345,7 +344,7 @@ void undoStatement(SessionState& s, int64_t undoMark, int64_t lockMark)
         WriteScope w(s);
         s.undo->undoTo(undoMark);
     }
-    s.db->locks.releaseAfter(s.sid, lockMark);
+    s.db->locks.releaseAfter(s.lockHolder, lockMark);
 }
 
 } // namespace engine::session

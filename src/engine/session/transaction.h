@@ -33,7 +33,8 @@ private:
 };
 
 // Commits the session's open SQLite transaction (its undo kept in UNDO$) so that it holds no SQLite lock while
-// it waits for an engine lock.
+// it waits for an engine lock. Inside a statement of the session (writeScopeDepth), which holds the gate, it does
+// nothing.
 void releaseWriteLock(SessionState& s);
 
 // Commits the SQLite transaction a session left open (its undo kept in UNDO$). The caller holds the database's

@@ -204,6 +204,7 @@ std::unique_ptr<Session> Database::logOn(
     st->db = state_.get();
     st->conn = session::openConnection(state_->file);
     st->sid = state_->nextSessionId++;
+    st->lockHolder = st->sid;
 
     std::string name = userName;
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
@@ -249,6 +250,7 @@ std::unique_ptr<Session> Database::backgroundSession(DatabaseState& db, const st
     st->db = &db;
     st->conn = session::openConnection(db.file);
     st->sid = db.nextSessionId++;
+    st->lockHolder = st->sid;
     catalog::Catalog cat(st->conn);
     auto user = cat.user(userName);
     auto current = cat.user(schema);
