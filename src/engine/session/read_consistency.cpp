@@ -2,6 +2,7 @@
 #include "engine/session/read_consistency.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/dict/fixed.h"
 #include "engine/exec/cursor.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
@@ -33,10 +34,44 @@ undo::VersionStore::Publication& publicationOf(ReadConsistency& rc)
     return *static_cast<undo::VersionStore::Publication*>(rc.publication);
 }
 
+// The job queue's table, whose rows DBMS_JOB changes in the caller's transaction.
+constexpr const char* kJobTable = "JOB$";
+// The views of the fixed objects (the data dictionary) on a connection are named so, then the object number.
+constexpr std::string_view kFixedView = "FIX$";
+
+bool digitsFrom(std::string_view name, size_t from)
+{
+    return name.size() > from
+        && std::all_of(name.begin() + static_cast<long>(from), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool isPhysicalTable(std::string_view name)
 {
-    return name.size() > 1 && name[0] == 'T'
-        && std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return (name.size() > 1 && name[0] == 'T' && digitsFrom(name, 1)) || name == kJobTable;
+}
+
+// The query of a dictionary view when it reads the job queue's table (its rows change with transactions), else
+// empty.
+std::string fixedViewOverJobs(std::string_view name)
+{
+    if (name.size() <= kFixedView.size() || name.compare(0, kFixedView.size(), kFixedView) != 0
+        || !digitsFrom(name, kFixedView.size()))
+        return {};
+    const dict::NumberedFixedObject* o
+        = dict::findFixedObject(std::stoll(std::string(name.substr(kFixedView.size()))));
+    if (!o)
+        return {};
+    std::string source = dict::fixedObjectSource(*o);
+    return source.find("\"JOB$\"") == std::string::npos ? std::string() : source;
+}
+
+// Words that may follow a table in a FROM clause without being its alias.
+bool endsTableReference(const std::string& word)
+{
+    static const char* const words[] = { "WHERE", "JOIN", "LEFT", "RIGHT", "FULL", "INNER", "CROSS", "NATURAL",
+        "OUTER", "ON", "USING", "GROUP", "ORDER", "HAVING", "WINDOW", "UNION", "INTERSECT", "EXCEPT", "LIMIT",
+        "RETURNING", "SET", "INDEXED", "NOT", "VALUES", "SELECT", "DEFAULT" };
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
 }
 
 bool isWordChar(char c)
@@ -103,6 +138,15 @@ public:
     {
         skipBlanks();
         return pos_ < sql_.size() ? sql_[pos_] : 0;
+    }
+    // Whether the next token is a bare word that names an alias (as in "FROM t a").
+    bool peekAlias()
+    {
+        skipBlanks();
+        size_t e = pos_;
+        while (e < sql_.size() && isWordChar(sql_[e]))
+            ++e;
+        return e > pos_ && !endsTableReference(upperWord(sql_.substr(pos_, e - pos_)));
     }
     // Whether the next token is the word, case-insensitively.
     bool peekWord(std::string_view word)
@@ -225,7 +269,7 @@ std::string relationQuery(const RcRelation& r)
 {
     const std::string id = std::to_string(r.view->id);
     return "(SELECT * FROM main." + storage::quoteIdent(r.table) + " WHERE " + kVisibleFunction + "(" + id
-        + ", \"ROW$\") UNION ALL SELECT * FROM " + storage::quoteIdent(r.module) + "(" + id + "))";
+        + ", rowid) UNION ALL SELECT * FROM " + storage::quoteIdent(r.module) + "(" + id + "))";
 }
 
 void visibleFn(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -271,6 +315,11 @@ void tablesIn(std::string_view sql, std::vector<std::string>& out)
     for (SqlScanner::Kind k; (k = scan.next(b, e, name)) != SqlScanner::Kind::End;) {
         if (k == SqlScanner::Kind::Quoted && isPhysicalTable(name))
             out.push_back(name);
+        // A dictionary view over the job queue's table reads it as a table of the statement.
+        if (k == SqlScanner::Kind::Quoted && !fixedViewOverJobs(name).empty()) {
+            out.push_back(name);
+            out.push_back(kJobTable);
+        }
         // A PL/SQL function called from the statement runs statements of its own inside its read.
         if (k == SqlScanner::Kind::Word && sql.compare(b, std::strlen(kCallsPlsql), kCallsPlsql) == 0)
             out.push_back(undo::kAnyTable);
@@ -301,7 +350,7 @@ std::string snapshotSql(std::string_view sql, const std::map<std::string, std::s
                 out.append(sql.substr(copied, b - copied));
                 out += relation->second;
                 // Columns qualified by the table's own name still find it.
-                if (!scan.peekWord("AS"))
+                if (!scan.peekWord("AS") && !scan.peekAlias())
                     out += " AS " + storage::quoteIdent(name);
                 copied = e;
             }
@@ -384,7 +433,7 @@ StatementReads::StatementReads(SessionState& s, std::span<const std::string> tab
             return;
         const int64_t reader = s.undo ? s.undo->txn() : 0;
         for (const std::string& t : tables) {
-            auto v = t == undo::kAnyTable ? std::nullopt : vs.tableVersion(t);
+            auto v = t == undo::kAnyTable || !isPhysicalTable(t) ? std::nullopt : vs.tableVersion(t);
             if (!v)
                 continue;
             auto& slot = rc.relations[t];
@@ -401,6 +450,13 @@ StatementReads::StatementReads(SessionState& s, std::span<const std::string> tab
                 relations_.push_back(t);
                 queries_[t] = relationQuery(r);
             }
+        }
+        // The dictionary's views over the job queue's table read it through its relation too.
+        if (auto jobs = queries_.find(kJobTable); jobs != queries_.end()) {
+            const std::map<std::string, std::string> only { *jobs };
+            for (const std::string& t : tables)
+                if (std::string source = fixedViewOverJobs(t); !source.empty())
+                    queries_[t] = "(" + snapshotSql(source, only) + ")";
         }
     } catch (...) {
         if (ownsGates_)

@@ -144,9 +144,8 @@ void VersionStore::add(int64_t txn, std::span<const Record> records)
     std::string lastTable;
     Table* table = nullptr;
     for (const Record& r : records) {
-        // The session's own rows of temporary tables meet no other reader; the job queue reads its table under
-        // its row locks.
-        if (isTemporaryRecord(r) || r.table.empty() || r.table[0] != 'T')
+        // The session's own rows of temporary tables meet no other reader.
+        if (isTemporaryRecord(r) || r.table.empty())
             continue;
         if (!t) {
             auto [it, fresh] = transactionsById_.try_emplace(txn);
