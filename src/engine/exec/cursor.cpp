@@ -18,6 +18,7 @@ void CursorCore::release()
         sqlite3_finalize(stmt);
     stmt = nullptr;
     owner.reset();
+    pins.clear();
     if (ended)
         ended();
 }

@@ -637,6 +637,7 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
         core->release();
         throw;
     }
+    core->pins = reads.pins();
     core->prefetch();
     reads.started();
     // The session's read of the file lasts while the cursor reads; its end may end the read's snapshot.

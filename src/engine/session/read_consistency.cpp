@@ -258,6 +258,9 @@ void compute(SessionState& s, ReadConsistency& rc, RcRelation& r, int64_t scn, i
         v->byEntry[h.id] = image;
         v->images.push_back(std::move(image));
     }
+    // The views no statement reads any more go from the index.
+    if (rc.views.size() >= 2 * rc.relations.size() + 8)
+        std::erase_if(rc.views, [](const auto& w) { return w.second.expired(); });
     rc.views[v->id] = v;
     r.view = std::move(v);
     r.generation = generation;
@@ -279,11 +282,12 @@ void visibleFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!v) {
         // Views live while a statement may read them: the pointer stays good for this execution.
         auto it = s->reads->views.find(sqlite3_value_int64(argv[0]));
-        if (it == s->reads->views.end()) {
+        if (it == s->reads->views.end() || it->second.expired()) {
             sqlite3_result_error(ctx, "ORA-00600: internal error code, arguments: [read consistency], [view]", -1);
             return;
         }
-        v = it->second.get();
+        // The statement keeps the view for as long as it runs.
+        v = it->second.lock().get();
         sqlite3_set_auxdata(ctx, 0, const_cast<RcView*>(v), nullptr);
     }
     const int64_t reader = s->undo ? s->undo->txn() : 0;
@@ -300,9 +304,6 @@ void endReadIfIdle(SessionState& s, ReadConsistency& rc)
         publicationOf(rc).readScn.store(0);
         rc.versions.purge();
     }
-    // No statement reads a view any more but the relations' latest.
-    if (rc.views.size() > rc.relations.size())
-        std::erase_if(rc.views, [&](const auto& v) { return v.second.use_count() == 1; });
 }
 
 } // namespace
@@ -378,7 +379,7 @@ ReadConsistency::ReadConsistency(SessionState& s, undo::VersionStore& v)
 std::shared_ptr<const RcView> ReadConsistency::view(int64_t id) const
 {
     auto it = views.find(id);
-    return it == views.end() ? nullptr : it->second;
+    return it == views.end() ? nullptr : it->second.lock();
 }
 
 int64_t ReadConsistency::reader() const
@@ -449,6 +450,7 @@ StatementReads::StatementReads(SessionState& s, std::span<const std::string> tab
             if (r.view->hidesFor(reader)) {
                 relations_.push_back(t);
                 queries_[t] = relationQuery(r);
+                pins_.push_back(r.view);
             }
         }
         // The dictionary's views over the job queue's table read it through its relation too.

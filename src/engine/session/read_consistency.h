@@ -63,8 +63,9 @@ struct ReadConsistency : ImageSource {
     undo::VersionStore& versions;
     void* publication = nullptr; // undo::VersionStore::Publication
     std::map<std::string, std::unique_ptr<RcRelation>> relations;
-    // The views statements may still read, by id; those no relation holds go once none can.
-    std::unordered_map<int64_t, std::shared_ptr<const RcView>> views;
+    // The views statements name, by id. A view lives while its relation holds it as the latest or a statement
+    // that reads it runs (StatementReads::pins, a cursor's pins).
+    std::unordered_map<int64_t, std::weak_ptr<const RcView>> views;
     int64_t nextView = 0;
     // Statements of the session running (one inside another: a function called from a query, a trigger).
     int depth = 0;
@@ -96,6 +97,8 @@ public:
     const std::string& sql(const std::string& text);
     // The snapshot the statement reads at.
     int64_t scn() const { return scn_; }
+    // The views the statement reads, to be kept for as long as it runs (a cursor keeps them after this is gone).
+    const std::vector<std::shared_ptr<const void>>& pins() const { return pins_; }
     // The statement has read its first row: the read gates go.
     void started();
 
@@ -105,6 +108,7 @@ private:
     bool ownsGates_ = false;
     std::vector<std::string> relations_;
     std::map<std::string, std::string> queries_; // table -> the query that stands for it
+    std::vector<std::shared_ptr<const void>> pins_;
     std::list<std::string> texts_;
 };
 
