@@ -137,11 +137,11 @@ Fixture& fixture()
     return f;
 }
 
-void EngineFetch(benchmark::State& state)
+// Every row of BIG, all five columns, as the session sees it.
+void fetchAll(benchmark::State& state, engine::Session& s)
 {
-    auto& f = fixture();
     for (auto _ : state) {
-        auto r = f.session->execute("SELECT id, amount, name, created, note FROM big");
+        auto r = s.execute("SELECT id, amount, name, created, note FROM big");
         int64_t n = 0;
         size_t bytes = 0;
         while (r.cursor->next()) {
@@ -153,6 +153,11 @@ void EngineFetch(benchmark::State& state)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(bytes);
     }
+}
+
+void EngineFetch(benchmark::State& state)
+{
+    fetchAll(state, *fixture().session);
 }
 
 void SqliteFetch(benchmark::State& state)
@@ -325,25 +330,6 @@ void SqliteUpdateOneTransaction(benchmark::State& state)
     sqlite3_finalize(st);
 }
 
-// The reader's full scan, all five columns of every row.
-void readerScan(benchmark::State& state)
-{
-    auto& f = fixture();
-    for (auto _ : state) {
-        auto r = f.reader->execute("SELECT id, amount, name, created, note FROM big");
-        int64_t n = 0;
-        size_t bytes = 0;
-        while (r.cursor->next()) {
-            for (int i = 0; i < 5; ++i)
-                bytes += r.cursor->value(i).text.size();
-            ++n;
-        }
-        if (n != kFetchRows)
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(bytes);
-    }
-}
-
 // The reader's primary-key lookups; about one in a hundred meets a row the writer changed or deleted.
 void readerLookups(benchmark::State& state)
 {
@@ -365,7 +351,7 @@ void readerLookups(benchmark::State& state)
 
 void ScanNonePending(benchmark::State& state)
 {
-    readerScan(state);
+    fetchAll(state, *fixture().reader);
 }
 
 void LookupNonePending(benchmark::State& state)
@@ -376,7 +362,7 @@ void LookupNonePending(benchmark::State& state)
 void ScanChangesPending(benchmark::State& state)
 {
     fixture().makePending();
-    readerScan(state);
+    fetchAll(state, *fixture().reader);
 }
 
 void LookupChangesPending(benchmark::State& state)

@@ -195,43 +195,47 @@ std::vector<std::string> VersionStore::tablesOf(int64_t txn) const
     return it == transactionsById_.end() ? std::vector<std::string> {} : it->second.tables;
 }
 
+template <typename F> bool VersionStore::forEachTableOf(int64_t txn, F f)
+{
+    auto it = transactionsById_.find(txn);
+    if (it == transactionsById_.end())
+        return false;
+    for (const std::string& name : it->second.tables)
+        if (auto t = tables_.find(name); t != tables_.end())
+            f(name, t->second, it->second);
+    return true;
+}
+
 void VersionStore::undone(int64_t txn, int64_t mark, int64_t last)
 {
     std::lock_guard lk(mutex_);
-    auto it = transactionsById_.find(txn);
-    if (it == transactionsById_.end())
-        return;
-    for (const std::string& name : it->second.tables) {
-        auto t = tables_.find(name);
-        if (t == tables_.end())
-            continue;
-        for (auto& [row, chain] : t->second.rows)
+    forEachTableOf(txn, [&](const std::string&, Table& table, Transaction& t) {
+        for (auto& [row, chain] : table.rows)
             for (Change& c : chain)
                 if (c.txn == txn && c.seq > mark && c.seq <= last) {
                     c.doomed = true;
-                    it->second.doomed = true;
+                    t.doomed = true;
                 }
-    }
+    });
 }
 
 void VersionStore::dropEntries(int64_t txn, bool onlyDoomed)
 {
-    auto it = transactionsById_.find(txn);
-    if (it == transactionsById_.end())
-        return;
-    for (const std::string& name : it->second.tables) {
-        auto t = tables_.find(name);
-        if (t == tables_.end())
-            continue;
-        auto& rows = t->second.rows;
+    std::vector<std::string> touched;
+    const bool known = forEachTableOf(txn, [&](const std::string& name, Table& table, Transaction&) {
+        auto& rows = table.rows;
         for (auto r = rows.begin(); r != rows.end();) {
             auto& chain = r->second;
             std::erase_if(chain, [&](const Change& c) { return c.txn == txn && (!onlyDoomed || c.doomed); });
             r = chain.empty() ? rows.erase(r) : std::next(r);
         }
+        touched.push_back(name);
+    });
+    if (!known)
+        return;
+    for (const std::string& name : touched)
         touch(name);
-    }
-    it->second.doomed = false;
+    transactionsById_.at(txn).doomed = false;
 }
 
 void VersionStore::reachedFile(int64_t txn)

@@ -144,7 +144,9 @@ private:
         bool doomed = false;
     };
 
-    // The caller holds mutex_.
+    // The caller holds mutex_. forEachTableOf calls f(name, table, transaction) for each table txn has chains in;
+    // false when txn is not registered.
+    template <typename F> bool forEachTableOf(int64_t txn, F f);
     void dropEntries(int64_t txn, bool onlyDoomed);
     bool settled(const Change& c, int64_t scn) const;
     int64_t oldestPublished() const;
