@@ -383,12 +383,17 @@ std::vector<int64_t> lockTargetRows(SessionState& s, const bind::BoundStatement&
         return rows;
     {
         std::lock_guard conn(s.connMutex);
-        PreparedPool::Lease q = prepared(s, b.dmlTarget->rowsSql);
+        // The rows its snapshot sees, as targetRows() finds them for a statement run whole.
+        std::vector<std::string> tables;
+        session::tablesIn(b.dmlTarget->rowsSql, tables);
+        session::StatementReads reads(s, tables);
+        PreparedPool::Lease q = prepared(s, reads.sql(b.dmlTarget->rowsSql));
         bindParameters(q.get(), b, binds, s.fctx);
         while (q->step())
             rows.push_back(q->int64(0));
     }
     lockRows(s, b.dmlTarget->table.objectId, rows, waitPolicy(s));
+    session::checkSerializable(s, b.dmlTarget->table.objectId, rows);
     return rows;
 }
 
@@ -570,7 +575,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 if (e.code() == 1 && !deferKeys && b.kind == StatementKind::Update && b.dmlTarget && rowChecks
                     && rowChecks->keyClashAllowed) {
                     rowChecks->keyClash = true;
-                    s.db->locks.releaseAfter(s.sid, lockMark);
+                    s.db->locks.releaseAfter(s.lockHolder, lockMark);
                     s.inTransaction = wasInTransaction || s.undo->changedSince(0);
                     r.rowsProcessed = 0;
                     return r;
