@@ -30,7 +30,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
             w.rollbackSqlite();
             s.undo->setCapturing(true);
             s.checksOff = false;
-            s.db->locks.releaseAll(s.sid);
+            s.db->locks.releaseAll(s.lockHolder);
             s.db->ddlGeneration++;
             s.db->privilegeGeneration++;
             throw;
@@ -39,7 +39,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
         s.undo->setCapturing(true);
         s.checksOff = false;
     }
-    s.db->locks.releaseAll(s.sid);
+    s.db->locks.releaseAll(s.lockHolder);
     s.db->ddlGeneration++;
     // Rights read while the statement ran may be gone with it or changed by it.
     s.db->privilegeGeneration++;
@@ -93,7 +93,7 @@ catalog::ObjectRow tableForDdl(DdlContext& ctx, const sql::ObjectName& name, boo
             return obj;
         locks::WaitPolicy nowait;
         nowait.nowait = true;
-        ctx.s.db->locks.lockTable(ctx.s.sid, obj.id, locks::TableMode::Exclusive, nowait);
+        ctx.s.db->locks.lockTable(ctx.s.lockHolder, obj.id, locks::TableMode::Exclusive, nowait);
     }
     return obj;
 }

@@ -5,6 +5,7 @@
 #include "engine/exec/deferred_constraints.h"
 
 #include "engine/exec/ddl_support.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -51,9 +52,13 @@ const ColumnRow* columnRow(const std::vector<ColumnRow>& cols, int no)
     return nullptr;
 }
 
+// A check reads committed rows and the transaction's own, at a snapshot of its own.
 bool anyRow(SessionState& s, const std::string& sql)
 {
-    storage::Stmt q(s.conn, sql);
+    std::vector<std::string> tables;
+    session::tablesIn(sql, tables);
+    session::StatementReads reads(s, tables);
+    storage::Stmt q(s.conn, reads.sql(sql));
     return q.step();
 }
 

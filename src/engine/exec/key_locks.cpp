@@ -279,7 +279,7 @@ std::vector<locks::KeyId> currentKeys(SessionState& s, const TableKeys& t, const
 
 void KeyProbe::found(int64_t object, int64_t row)
 {
-    if (s_.db->locks.keyAddingHolder(s_.sid, object, row) != 0)
+    if (s_.db->locks.keyAddingHolder(s_.lockHolder, object, row) != 0)
         hits_.push_back(row);
 }
 
@@ -382,9 +382,9 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
         bool othersRemovedKeys = false;
         try {
             if (insertKeys)
-                othersRemovedKeys = lm.lockRowsAddingKeys(s.sid, object, rows, nowait);
+                othersRemovedKeys = lm.lockRowsAddingKeys(s.lockHolder, object, rows, nowait);
             else
-                lm.lockRows(s.sid, object, rows, nowait);
+                lm.lockRows(s.lockHolder, object, rows, nowait);
         } catch (const Error& e) {
             if (e.code() != 54)
                 throw;
@@ -397,11 +397,11 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
             bool onlyNumbers = object == insertTarget;
             for (int64_t row : rows) {
                 int64_t holder = lm.rowHolder(object, row);
-                if (holder != 0 && holder != s.sid && !inserted.count(row))
+                if (holder != 0 && holder != s.lockHolder && !inserted.count(row))
                     onlyNumbers = false;
             }
             if (onlyNumbers)
-                c.renumberAbove = std::max(c.renumberAbove, lm.highestRowOfOthers(s.sid, object));
+                c.renumberAbove = std::max(c.renumberAbove, lm.highestRowOfOthers(s.lockHolder, object));
             else
                 c.rows[object] = std::move(rows);
             continue;
@@ -409,7 +409,7 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
         if (insertKeys) {
             // Another session removed keys of this table: the statement may not add one of them until it ends.
             if (othersRemovedKeys)
-                for (locks::KeyId& k : lm.heldByOthers(s.sid, currentKeys(s, *insertKeys, rows)))
+                for (locks::KeyId& k : lm.heldByOthers(s.lockHolder, currentKeys(s, *insertKeys, rows)))
                     c.keys.push_back(std::move(k));
             continue;
         }
@@ -417,11 +417,11 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
         if (keys.keys.empty())
             continue;
         KeyChanges kc = keyChanges(s, keys, records);
-        lm.lockKeys(s.sid, kc.removed);
-        if (kc.addedRows.empty() || !lm.markKeysAdded(s.sid, object, kc.addedRows))
+        lm.lockKeys(s.lockHolder, kc.removed);
+        if (kc.addedRows.empty() || !lm.markKeysAdded(s.lockHolder, object, kc.addedRows))
             continue;
         // Another session removed keys of this table: the statement may not add one of them until it ends.
-        for (locks::KeyId& k : lm.heldByOthers(s.sid, currentKeys(s, keys, kc.addedRows)))
+        for (locks::KeyId& k : lm.heldByOthers(s.lockHolder, currentKeys(s, keys, kc.addedRows)))
             c.keys.push_back(std::move(k));
     }
     return c;
@@ -430,8 +430,8 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
 void waitOut(SessionState& s, const ChangeConflict& c, const locks::WaitPolicy& policy)
 {
     for (const auto& [object, rows] : c.rows)
-        s.db->locks.lockRows(s.sid, object, rows, policy);
-    s.db->locks.waitForKeys(s.sid, c.keys, policy);
+        s.db->locks.lockRows(s.lockHolder, object, rows, policy);
+    s.db->locks.waitForKeys(s.lockHolder, c.keys, policy);
 }
 
 } // namespace engine::exec

@@ -4,6 +4,7 @@
 
 #include "engine/session/session_state.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -19,8 +20,9 @@ public:
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
 
-    // Ends the SQLite transaction now, keeping the Oracle transaction's undo in UNDO$.
-    void commitSqlite();
+    // Ends the SQLite transaction now, keeping the Oracle transaction's undo in UNDO$; `then` runs once it is in
+    // the file, while readers of the tables of registered transactions still wait (read consistency).
+    void commitSqlite(const std::function<void()>& then = {});
     // Discards the SQLite transaction (DDL that failed: nothing of it stays).
     void rollbackSqlite();
 
@@ -31,7 +33,8 @@ private:
 };
 
 // Commits the session's open SQLite transaction (its undo kept in UNDO$) so that it holds no SQLite lock while
-// it waits for an engine lock.
+// it waits for an engine lock. Inside a statement of the session (writeScopeDepth), which holds the gate, it does
+// nothing.
 void releaseWriteLock(SessionState& s);
 
 // Commits the SQLite transaction a session left open (its undo kept in UNDO$). The caller holds the database's

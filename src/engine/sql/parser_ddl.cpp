@@ -1151,7 +1151,11 @@ StatementPtr Parser::parseAlterSession()
         } else if (at(TokenKind::Number) || at(TokenKind::Minus)) {
             setting.value = parseSignedNumber(922);
         } else if (at(TokenKind::Identifier) || at(TokenKind::QuotedIdentifier)) {
+            const bool read = atWord("READ");
             setting.value = advance().text;
+            // ISOLATION_LEVEL = READ COMMITTED: the one value of two words.
+            if (read && atWord("COMMITTED"))
+                setting.value += " " + advance().text;
         } else {
             failHere(922);
         }

@@ -272,6 +272,19 @@ const LiveTable& locksTable()
             "XIDSLOT", "XIDSQN" },
         [](SessionState& self) {
             locks::LockManager::Snapshot snap = self.db->locks.snapshot();
+            // An autonomous transaction's locks are its session's.
+            {
+                locks::LockManager::Snapshot bySession;
+                for (auto t : snap.tables) {
+                    t.session = sessionOfLockHolder(t.session);
+                    bySession.tables.push_back(t);
+                }
+                for (int64_t h : snap.rowHolders)
+                    bySession.rowHolders.insert(sessionOfLockHolder(h));
+                for (const auto& [waiter, blocker] : snap.waitsFor)
+                    bySession.waitsFor[sessionOfLockHolder(waiter)] = sessionOfLockHolder(blocker);
+                snap = std::move(bySession);
+            }
             std::set<int64_t> blockers;
             for (const auto& [waiter, blocker] : snap.waitsFor)
                 blockers.insert(blocker);
