@@ -1,6 +1,7 @@
-// The openers of the lock and audit windows.
+// The openers of the server-job windows: lock, audit and cube.
 #include "admin/register_jobs.h"
 
+#include "admin/Kocka.h"
 #include "admin/LOCK.h"
 #include "admin/audit.h"
 #include "shell/Main.h"
@@ -49,12 +50,19 @@ QWidget* openAuditWindow(TfmMain& main)
     return present(fmAudit);
 }
 
+QWidget* openCubeWindow(TfmMain& main)
+{
+    // Every click makes a new window, shown without modality; closing one only hides it.
+    return present(new TfmKocka(&main));
+}
+
 void registerJobWindows()
 {
     // Every data grid of the program is the themed grid.
     shell::installThemedGrid();
     shell::registerWindowOpener(QStringLiteral("mmLock"), [](TfmMain& main) { openLockWindow(main); });
     shell::registerWindowOpener(QStringLiteral("mmAudit"), [](TfmMain& main) { openAuditWindow(main); });
+    shell::registerWindowOpener(QStringLiteral("mmKocka"), [](TfmMain& main) { openCubeWindow(main); });
 }
 
 } // namespace admin

@@ -36,15 +36,16 @@
 #include <memory>
 
 // Whether the embedded database in `dir` is missing or was put aside because an older version of the program made it
-// (another catalog version): it is then renamed under a dated name, so nothing of it is lost. A database in use or
-// damaged stays where it is; the logon reports it.
-static bool missingOrPutAside(const QString& dir)
+// (another catalog version, or for a demo database an older demo kit): it is then renamed under a dated name, so
+// nothing of it is lost. A database in use or damaged stays where it is; the logon reports it.
+static bool missingOrPutAside(const QString& dir, bool demo = false)
 {
     if (!engine::Database::exists(dir.toStdString()))
         return true;
     try {
         engine::Database::open(dir.toStdString());
-        return false;
+        if (!demo || engine::kit::demoKitVersion(dir.toStdString()) >= engine::kit::kKitVersion)
+            return false;
     } catch (const engine::Error& e) {
         if (e.code() != 1122 || !QString::fromStdString(e.message()).contains(QLatin1String("catalog version")))
             return false;
@@ -70,7 +71,7 @@ static void ensureDemoDatabase()
     const QString audit = QString::fromStdString(engine::kit::auditDatabaseDir(demo.toStdString()));
     const QString second = QString::fromStdString(engine::kit::secondDemoDir(demo.toStdString()));
     const bool auditGone = missingOrPutAside(audit);
-    const bool demoGone = missingOrPutAside(demo);
+    const bool demoGone = missingOrPutAside(demo, true);
     if (demoGone || auditGone) {
         try {
             QDir().mkpath(dataDir);
@@ -83,7 +84,7 @@ static void ensureDemoDatabase()
             return;
         }
     }
-    if (!missingOrPutAside(second))
+    if (!missingOrPutAside(second, true))
         return;
     try {
         engine::kit::copyDatabase(demo.toStdString(), second.toStdString());

@@ -77,7 +77,30 @@ std::vector<KitFile> filesIn(const QString& folder)
     return files;
 }
 
+// The kit's mark beside the database's files: the kit version that made it.
+std::string kitMarkPath(const std::string& dir)
+{
+    return dir + "/kit.version";
+}
+
+void writeKitMark(const std::string& dir)
+{
+    QFile f(QString::fromStdString(kitMarkPath(dir)));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(QByteArray::number(kKitVersion) + '\n') < 0)
+        throw oraError(1501, "CREATE DATABASE failed (cannot write " + kitMarkPath(dir) + ")");
+}
+
 } // namespace
+
+int demoKitVersion(const std::string& dir)
+{
+    QFile f(QString::fromStdString(kitMarkPath(dir)));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const int version = f.readAll().trimmed().toInt(&ok);
+    return ok ? version : 0;
+}
 
 std::vector<KitFile> kitFiles()
 {
@@ -159,6 +182,7 @@ std::shared_ptr<Database> createDemoDatabase(const std::string& dir, const Progr
         }
         // The application's server logs lie in the database's own server directory, where UTL_FILE reads them.
         writeServerLogs(db->directory() + "/files", QDate::currentDate());
+        writeKitMark(db->directory());
         const std::string audit = auditDatabaseDir(db->directory());
         if (!Database::exists(audit)) {
             createAuditDatabase(audit);

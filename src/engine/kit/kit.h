@@ -57,6 +57,12 @@ using Progress = std::function<bool(const std::string& file, int done, int total
 // the error (KitError, or Database::create's) is thrown.
 std::shared_ptr<Database> createDemoDatabase(const std::string& dir, const Progress& progress = {});
 
+// The version of the demo kit, raised whenever a change of the kit's files changes what a demo database holds: a
+// demo made by an older kit carries an older mark (or none) and is made anew at the program's start.
+inline constexpr int kKitVersion = 2;
+// The kit version a demo database in dir was made by; 0 when it carries no mark.
+int demoKitVersion(const std::string& dir);
+
 // The audit database alone: the files of the kit's folder vexoaudt run in dir as SYSTEM.
 void createAuditDatabase(const std::string& dir);
 
