@@ -4,6 +4,7 @@
 #include "db/displaytext.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "shell/serverobjects.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -61,27 +62,6 @@ bool validHistoryDate(const QString& text)
 QString cubeJobsQuery()
 {
     return QStringLiteral("select *\nfrom dba_jobs\nwhere upper(what) like '%FILL_ETL_MDW%'  ");
-}
-
-QString cubeStartBlock()
-{
-    // The company enters the job's text as a string literal: its quotes are doubled there.
-    return QStringLiteral("declare\n"
-                          "  stevilo number;\n"
-                          "  posel binary_integer;\n"
-                          "begin\n"
-                          "  select count(*) into stevilo from dba_jobs where upper(what) like '%FILL_ETL_MDW%';\n"
-                          "  if stevilo >= 1 then\n"
-                          "    :rez := 'NOK';\n"
-                          "  else\n"
-                          "    SYS.DBMS_JOB.SUBMIT(posel,\n"
-                          "      'begin voxa.FILL_ETL_MDW(''' || replace(:Podjetje, '''', '''''') || ''', ''TRUE''); "
-                          "end;',\n"
-                          "      to_date(:Datum, 'DD.MM.YYYY HH24:MI'), 'TRUNC(SYSDATE+1)', FALSE);\n"
-                          "    commit;\n"
-                          "    :rez := 'OK';\n"
-                          "  end if;\n"
-                          "end;");
 }
 
 QString cubeRunningQuery()
@@ -173,15 +153,7 @@ int runningFillJobs(db::Session& session)
 
 bool startCubeJob(db::Session& session, const QString& company, const QString& firstRun)
 {
-    db::Query q(&session);
-    q.setSql(cubeStartBlock());
-    q.declareVariable(QStringLiteral("Podjetje"), db::BindType::String);
-    q.declareVariable(QStringLiteral("Datum"), db::BindType::String);
-    q.declareVariable(QStringLiteral("rez"), db::BindType::String, db::BindDirection::Out);
-    q.setVariable(QStringLiteral("Podjetje"), company);
-    q.setVariable(QStringLiteral("Datum"), firstRun.trimmed());
-    q.execute();
-    return q.getVariable(QStringLiteral("rez")).toString() == QLatin1String("OK");
+    return shell::submitFillEtlMdw(session, company, firstRun.trimmed()) == QLatin1String("OK");
 }
 
 bool markLastProcess(db::Session& session, const QString& link, qint64 id)

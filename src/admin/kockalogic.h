@@ -39,7 +39,6 @@ bool validHistoryDate(const QString& text);
 
 // The statements, as the window runs them.
 QString cubeJobsQuery(); // quJobs
-QString cubeStartBlock(); // quStart, binds :Podjetje (the job's text), :Datum; output :rez 'OK' or 'NOK'
 QString cubeRunningQuery(); // the fill jobs that run now
 QString cubeLastProcessQuery(const QString& link);
 
@@ -73,7 +72,8 @@ CubeProcess readLastProcess(db::Session& session, const QString& link);
 int runningFillJobs(db::Session& session);
 
 // Submits the fill job: first run at `firstRun` ("DD.MM.YYYY HH24:MI"), later runs at each following midnight,
-// committed. False when a fill job is listed already (nothing is submitted). Throws db::OracleError.
+// committed (shell::submitFillEtlMdw). False when a fill job is listed already (nothing is submitted). Throws
+// db::OracleError.
 bool startCubeJob(db::Session& session, const QString& company, const QString& firstRun);
 
 // Marks the process as partly done with errors, ended now, and commits; only a process still shown as running, so

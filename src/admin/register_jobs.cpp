@@ -1,9 +1,10 @@
-// The openers of the server-job windows: lock, audit and cube.
+// The openers of the server-job windows (lock, audit, cube) and of the login log.
 #include "admin/register_jobs.h"
 
 #include "admin/Kocka.h"
 #include "admin/LOCK.h"
 #include "admin/audit.h"
+#include "admin/showLog.h"
 #include "shell/Main.h"
 #include "shell/mainmenu.h"
 #include "shell/screenfit.h"
@@ -56,6 +57,11 @@ QWidget* openCubeWindow(TfmMain& main)
     return present(new TfmKocka(&main));
 }
 
+QWidget* openLoginLogWindow(TfmMain& main)
+{
+    return present(new TfmShowLog(&main));
+}
+
 void registerJobWindows()
 {
     // Every data grid of the program is the themed grid.
@@ -63,6 +69,8 @@ void registerJobWindows()
     shell::registerWindowOpener(QStringLiteral("mmLock"), [](TfmMain& main) { openLockWindow(main); });
     shell::registerWindowOpener(QStringLiteral("mmAudit"), [](TfmMain& main) { openAuditWindow(main); });
     shell::registerWindowOpener(QStringLiteral("mmKocka"), [](TfmMain& main) { openCubeWindow(main); });
+    shell::registerWindowOpener(
+        QStringLiteral("mmQuandrelLOGactivities"), [](TfmMain& main) { openLoginLogWindow(main); });
 }
 
 } // namespace admin
