@@ -1,0 +1,153 @@
+// The table-size report and the monitor's lists.
+#include "admin/dtlogic.h"
+
+#include "db/query.h"
+#include "db/session.h"
+
+namespace admin {
+
+std::vector<DtReportRow> dtReport(const std::vector<DtCount>& counts, bool detail, qint64 threshold)
+{
+    std::vector<DtReportRow> out;
+    QString table = QStringLiteral("*"), lastFormatted;
+    qint64 first = 0, previous = 0, snapshots = 0;
+    bool detailNamed = false;
+    auto summary = [&](bool judged) {
+        if (table == QLatin1String("*"))
+            return;
+        const qint64 growth = previous - first;
+        if (judged && growth < threshold)
+            return;
+        out.push_back({ table, lastFormatted, QString::number(snapshots), QString::number(growth),
+            judged ? QString::number(snapshots ? growth / snapshots : 0) : QString() });
+    };
+    for (const DtCount& c : counts) {
+        if (c.table != table) {
+            summary(!detail);
+            table = c.table;
+            first = previous = c.count;
+            snapshots = 1;
+            lastFormatted = c.formatted;
+            detailNamed = false;
+            continue;
+        }
+        ++snapshots;
+        if (detail) {
+            out.push_back({ detailNamed ? QString() : table, c.formatted, QString::number(snapshots),
+                QString::number(c.count - previous), QString() });
+            detailNamed = true;
+        }
+        previous = c.count;
+        lastFormatted = c.formatted;
+    }
+    if (detail && table != QLatin1String("*"))
+        out.push_back({});
+    summary(true);
+    return out;
+}
+
+std::vector<DtReportRow> readDtReport(db::Session& session, const QString& from, const QString& to,
+    const QString& tables, const QString& predefined, qint64 threshold)
+{
+    const QString typed = tables.trimmed().toUpper();
+    const bool detail = typed != QLatin1String("*") && typed != QLatin1String("X");
+    db::Query range(&session);
+    range.setSql(
+        QStringLiteral("select nvl(max(idxOfDT), 0) stevec, '1' vrsta from vexo_util.vexo_dt_main where idxOfDT <\n"
+                       "(select min(idxOfDT) from vexo_util.vexo_dt_main\n"
+                       "     where dateofDT between to_date(:DatOD,'DD.MM.YYYY') and to_date(:DatDO,'DD.MM.YYYY'))\n"
+                       "union\n"
+                       "select max(idxOfDT) stevec,'2' vrsta from vexo_util.vexo_dt_main\n"
+                       "     where dateofDT between to_date(:DatOD,'DD.MM.YYYY') and to_date(:DatDO,'DD.MM.YYYY')"));
+    range.declareVariable(QStringLiteral("DatOD"), db::BindType::String);
+    range.declareVariable(QStringLiteral("DatDO"), db::BindType::String);
+    range.setVariable(QStringLiteral("DatOD"), from.trimmed());
+    range.setVariable(QStringLiteral("DatDO"), to.trimmed());
+    range.execute();
+    qint64 start = 0;
+    std::optional<qint64> end;
+    for (; !range.eof(); range.next()) {
+        if (range.fieldIsNull(0))
+            continue;
+        if (range.field(1).toString() == QLatin1String("1"))
+            start = range.field(0).toLongLong();
+        else
+            end = range.field(0).toLongLong();
+    }
+    // No snapshot in the period: nothing to report.
+    if (!end)
+        return {};
+    db::Query rows(&session);
+    rows.setSql(QStringLiteral("select idxofDT, tableOfDT,recOfDT,to_char(recOfDT,'999,999,999') cRrecOfDT\n"
+                               "from vexo_util.vexo_dt_col\n"
+                               "  where idxOfDT between :iZacetek and :iKonec\n"
+                               "            and (:cVse='*' or instr(:cTabele,tableOfDT)>0)\n"
+                               "order by tableOfDT,idxOfDT"));
+    rows.declareVariable(QStringLiteral("iZacetek"), db::BindType::Integer);
+    rows.declareVariable(QStringLiteral("iKonec"), db::BindType::Integer);
+    rows.declareVariable(QStringLiteral("cVse"), db::BindType::String);
+    rows.declareVariable(QStringLiteral("cTabele"), db::BindType::String);
+    rows.setVariable(QStringLiteral("iZacetek"), start);
+    rows.setVariable(QStringLiteral("iKonec"), *end);
+    rows.setVariable(QStringLiteral("cVse"), typed == QLatin1String("*") ? QStringLiteral("*") : QStringLiteral("-"));
+    rows.setVariable(QStringLiteral("cTabele"), detail ? typed : predefined.toUpper());
+    rows.execute();
+    std::vector<DtCount> counts;
+    for (; !rows.eof(); rows.next())
+        counts.push_back({ rows.field(1).toString(), rows.field(2).toLongLong(), rows.field(3).toString().trimmed() });
+    return dtReport(counts, detail, threshold);
+}
+
+std::optional<int> dtStartHour(const QVariant& timeFrom)
+{
+    bool ok = false;
+    const int hour = timeFrom.toString().trimmed().toInt(&ok);
+    if (!ok || hour < 0 || hour > 23)
+        return std::nullopt;
+    return hour;
+}
+
+QString monitorFirstRun(const QDateTime& now)
+{
+    const QTime t = now.time();
+    const QDateTime minute(now.date(), QTime(t.hour(), t.minute()));
+    const QDateTime next = minute.addSecs(qint64(5 - t.minute() % 5) * 60);
+    return next.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+BoundSql monitorWarningsQuery(const QString& type, bool withDeleted, const QString& fromDate)
+{
+    BoundSql b;
+    QStringList conditions;
+    if (type != QLatin1String("*")) {
+        conditions << QStringLiteral("messType=:tip");
+        b.binds.push_back({ QStringLiteral("tip"), type });
+    }
+    if (!withDeleted)
+        conditions << QStringLiteral("deleted='N'");
+    if (!fromDate.trimmed().isEmpty()) {
+        conditions << QStringLiteral("writeDate>=to_date(:datumOD,'DD.MM.YYYY')");
+        b.binds.push_back({ QStringLiteral("datumOD"), fromDate.trimmed() });
+    }
+    b.sql = QStringLiteral("select messType,WriteDate, readDate,Priority, deleted, messTxt\n"
+                           "from VEXO_UTIL.IMON_WARNING\n")
+        + (conditions.isEmpty() ? QString() : QStringLiteral("where ") + conditions.join(QStringLiteral(" and ")))
+        + QStringLiteral("\nORDER BY Priority,writeDate");
+    return b;
+}
+
+BoundSql longStatementsQuery(const QString& pattern, const QString& order)
+{
+    const QString o = order.toLower();
+    const QString by = o == QLatin1String("executions") ? QStringLiteral("executions desc")
+        : o == QLatin1String("rowsperexec")             ? QStringLiteral("rowsPerExec desc")
+        : o == QLatin1String("buffergets")              ? QStringLiteral("BufferGets desc")
+        : o == QLatin1String("rowsprocessed")           ? QStringLiteral("RowsProcessed desc")
+                                                        : QStringLiteral("QU");
+    BoundSql b;
+    b.sql = QStringLiteral("select * from vexo_util.iMon_longQU\nwhere upper(qu) like :pogoj\norder by ") + by;
+    b.binds.push_back({ QStringLiteral("pogoj"), pattern.toUpper() });
+    return b;
+}
+
+} // namespace admin
