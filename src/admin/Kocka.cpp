@@ -409,7 +409,7 @@ void TfmKocka::btStopJobClick()
     bool fillRunning = false;
     try {
         fillRunning = admin::runningFillJobs(mainSession()) > 0;
-        if (!admin::removeCubeJob(mainSession(), job.job)) {
+        if (!admin::removeListedJob(mainSession(), job.job)) {
             notice(nizNotStopped, true);
             JobRefresh();
             return;

@@ -1,6 +1,7 @@
 // The table-size report and the monitor's lists.
 #include "admin/dtlogic.h"
 
+#include "db/displaytext.h"
 #include "db/query.h"
 #include "db/session.h"
 
@@ -96,6 +97,70 @@ std::vector<DtReportRow> readDtReport(db::Session& session, const QString& from,
     for (; !rows.eof(); rows.next())
         counts.push_back({ rows.field(1).toString(), rows.field(2).toLongLong(), rows.field(3).toString().trimmed() });
     return dtReport(counts, detail, threshold);
+}
+
+ListedJob readListedJob(db::Session& session, const QString& key)
+{
+    db::Query q(&session);
+    q.setSql(QStringLiteral("select job,log_user,last_date,next_date,broken,what,failures,total_time\n"
+                            " from all_jobs\n"
+                            "where upper(what) like :kljuc"));
+    q.declareVariable(QStringLiteral("kljuc"), db::BindType::String);
+    q.setVariable(QStringLiteral("kljuc"), QLatin1Char('%') + key + QLatin1Char('%'));
+    q.execute();
+    ListedJob j;
+    if (q.eof())
+        return j;
+    const QString format = db::dateTimeFormat(session.dateFormat());
+    auto text = [&](int i) { return db::displayText(q.field(i), q.fieldType(i), format); };
+    j.found = q.field(0).toLongLong() > 0;
+    j.job = text(0);
+    j.user = text(1);
+    j.lastDate = text(2);
+    j.nextDate = text(3);
+    j.broken = text(4);
+    j.what = text(5);
+    j.failures = text(6);
+    return j;
+}
+
+DtParams readDtParams(db::Session& session)
+{
+    db::Query q(&session);
+    q.setSql(QStringLiteral("select param.*,rowid  from  VEXO_UTIL.IMON_PARAM param"));
+    q.execute();
+    DtParams p;
+    if (q.eof())
+        return p;
+    auto text = [&](const char* name) {
+        const int i = q.fieldIndex(QLatin1String(name));
+        return i < 0 || q.fieldIsNull(i) ? QString() : q.field(i).toString();
+    };
+    p.found = true;
+    p.rowId = text("ROWID");
+    p.owners = text("DT_OWNERS");
+    p.day = text("DT_DAY");
+    p.timeFrom = text("DT_TIMEFROM");
+    p.timeTo = text("DT_TIMETO");
+    p.records = text("DT_RECORDS");
+    p.viewTables = text("DT_VIEW_TABLES");
+    return p;
+}
+
+bool saveDtParams(db::Session& session, const DtParams& p)
+{
+    db::Query q(&session);
+    q.setSql(QStringLiteral("update VEXO_UTIL.IMON_PARAM set DT_OWNERS=:lastniki, DT_DAY=:dan, "
+                            "DT_TIMEFROM=:od, DT_TIMETO=:do_, DT_RECORDS=:zapisov, DT_VIEW_TABLES=:tabele "
+                            "where rowid=:rid"));
+    const std::pair<const char*, QString> binds[] = { { "lastniki", p.owners }, { "dan", p.day }, { "od", p.timeFrom },
+        { "do_", p.timeTo }, { "zapisov", p.records }, { "tabele", p.viewTables }, { "rid", p.rowId } };
+    for (const auto& [name, value] : binds) {
+        q.declareVariable(QLatin1String(name), db::BindType::String);
+        q.setVariable(QLatin1String(name), value);
+    }
+    q.execute();
+    return q.rowsProcessed() > 0;
 }
 
 std::optional<int> dtStartHour(const QVariant& timeFrom)

@@ -38,6 +38,23 @@ std::vector<DtReportRow> dtReport(const std::vector<DtCount>& counts, bool detai
 std::vector<DtReportRow> readDtReport(db::Session& session, const QString& from, const QString& to,
     const QString& tables, const QString& predefined, qint64 threshold);
 
+// The first job whose upper-cased WHAT contains the key ("VEXO_DT", "VEXO_MON"), as the job panels show it.
+struct ListedJob {
+    bool found = false;
+    QString job, user, lastDate, nextDate, broken, what, failures;
+};
+// Throws db::OracleError.
+ListedJob readListedJob(db::Session& session, const QString& key);
+
+// The parameter row VEXO_UTIL.IMON_PARAM's fields of the table-size job, and its saving by ROWID.
+struct DtParams {
+    bool found = false;
+    QString rowId, owners, day, timeFrom, timeTo, records, viewTables;
+};
+DtParams readDtParams(db::Session& session); // throws db::OracleError
+// Saves the row (not committed); false when it is gone. Throws db::OracleError.
+bool saveDtParams(db::Session& session, const DtParams& p);
+
 // The hour the table-size job starts at: DT_TIMEFROM as a whole hour 0 to 23, nothing otherwise.
 std::optional<int> dtStartHour(const QVariant& timeFrom);
 

@@ -179,7 +179,7 @@ bool markLastProcess(db::Session& session, const QString& link, qint64 id)
     return marked;
 }
 
-bool removeCubeJob(db::Session& session, const QString& job)
+bool removeListedJob(db::Session& session, const QString& job)
 {
     db::Query q(&session);
     q.setSql(QStringLiteral("begin dbms_job.broken(:job,true); dbms_job.remove(:job); end;"));

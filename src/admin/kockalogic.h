@@ -80,8 +80,9 @@ bool startCubeJob(db::Session& session, const QString& company, const QString& f
 // a finished one keeps its status. True when it was marked. Throws db::OracleError.
 bool markLastProcess(db::Session& session, const QString& link, qint64 id);
 
-// Removes the job (marked broken first) and commits. True when it has left the job list. Throws db::OracleError.
-bool removeCubeJob(db::Session& session, const QString& job);
+// Removes a classic job (marked broken first) and commits: the cube, table-size and monitor jobs. True when it has
+// left the job list. Throws db::OracleError.
+bool removeListedJob(db::Session& session, const QString& job);
 
 // Asks the running process to stop before its next step, committed. Throws db::OracleError.
 void requestProcessStop(db::Session& session, const QString& link, qint64 id);

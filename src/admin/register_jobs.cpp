@@ -1,9 +1,10 @@
-// The openers of the server-job windows (lock, audit, cube) and of the login log.
+// The openers of the server-job windows (lock, audit, cube, table size) and of the login log.
 #include "admin/register_jobs.h"
 
 #include "admin/Kocka.h"
 #include "admin/LOCK.h"
 #include "admin/audit.h"
+#include "admin/fmDT.h"
 #include "admin/showLog.h"
 #include "shell/Main.h"
 #include "shell/mainmenu.h"
@@ -62,6 +63,11 @@ QWidget* openLoginLogWindow(TfmMain& main)
     return present(new TfmShowLog(&main));
 }
 
+QWidget* openTableSizeWindow(TfmMain& main)
+{
+    return present(new TFmDolTabel(&main));
+}
+
 void registerJobWindows()
 {
     // Every data grid of the program is the themed grid.
@@ -69,6 +75,7 @@ void registerJobWindows()
     shell::registerWindowOpener(QStringLiteral("mmLock"), [](TfmMain& main) { openLockWindow(main); });
     shell::registerWindowOpener(QStringLiteral("mmAudit"), [](TfmMain& main) { openAuditWindow(main); });
     shell::registerWindowOpener(QStringLiteral("mmKocka"), [](TfmMain& main) { openCubeWindow(main); });
+    shell::registerWindowOpener(QStringLiteral("mmTableLength"), [](TfmMain& main) { openTableSizeWindow(main); });
     shell::registerWindowOpener(
         QStringLiteral("mmQuandrelLOGactivities"), [](TfmMain& main) { openLoginLogWindow(main); });
 }
