@@ -163,6 +163,41 @@ bool saveDtParams(db::Session& session, const DtParams& p)
     return q.rowsProcessed() > 0;
 }
 
+MonParams readMonParams(db::Session& session)
+{
+    db::Query q(&session);
+    q.setSql(QStringLiteral("select param.*,rowid from  VEXO_UTIL.IMON_PARAM param"));
+    q.execute();
+    MonParams p;
+    if (q.eof())
+        return p;
+    auto text = [&](const char* name) {
+        const int i = q.fieldIndex(QLatin1String(name));
+        return i < 0 || q.fieldIsNull(i) ? QString() : q.field(i).toString();
+    };
+    p.found = true;
+    p.rowId = text("ROWID");
+    p.tablespaces = text("TS_TABLESPACES");
+    p.smallLimit = text("TS_MALAMEJA");
+    p.largeLimit = text("TS_VELIKAMEJA");
+    return p;
+}
+
+bool saveMonParams(db::Session& session, const MonParams& p)
+{
+    db::Query q(&session);
+    q.setSql(QStringLiteral("update VEXO_UTIL.IMON_PARAM set TS_TABLESPACES=:ts, TS_MALAMEJA=:mala, "
+                            "TS_VELIKAMEJA=:velika where rowid=:rid"));
+    const std::pair<const char*, QString> binds[]
+        = { { "ts", p.tablespaces }, { "mala", p.smallLimit }, { "velika", p.largeLimit }, { "rid", p.rowId } };
+    for (const auto& [name, value] : binds) {
+        q.declareVariable(QLatin1String(name), db::BindType::String);
+        q.setVariable(QLatin1String(name), value);
+    }
+    q.execute();
+    return q.rowsProcessed() > 0;
+}
+
 std::optional<int> dtStartHour(const QVariant& timeFrom)
 {
     bool ok = false;

@@ -55,6 +55,15 @@ DtParams readDtParams(db::Session& session); // throws db::OracleError
 // Saves the row (not committed); false when it is gone. Throws db::OracleError.
 bool saveDtParams(db::Session& session, const DtParams& p);
 
+// The parameter row's fields of the monitor job, and their saving by ROWID.
+struct MonParams {
+    bool found = false;
+    QString rowId, tablespaces, smallLimit, largeLimit;
+};
+MonParams readMonParams(db::Session& session); // throws db::OracleError
+// Saves the row (not committed); false when it is gone. Throws db::OracleError.
+bool saveMonParams(db::Session& session, const MonParams& p);
+
 // The hour the table-size job starts at: DT_TIMEFROM as a whole hour 0 to 23, nothing otherwise.
 std::optional<int> dtStartHour(const QVariant& timeFrom);
 

@@ -1,10 +1,11 @@
-// The openers of the server-job windows (lock, audit, cube, table size) and of the login log.
+// The openers of the server-job windows (lock, audit, cube, table size, monitor) and of the login log.
 #include "admin/register_jobs.h"
 
 #include "admin/Kocka.h"
 #include "admin/LOCK.h"
 #include "admin/audit.h"
 #include "admin/fmDT.h"
+#include "admin/fmVexoMon.h"
 #include "admin/showLog.h"
 #include "shell/Main.h"
 #include "shell/mainmenu.h"
@@ -68,6 +69,11 @@ QWidget* openTableSizeWindow(TfmMain& main)
     return present(new TFmDolTabel(&main));
 }
 
+QWidget* openMonitorWindow(TfmMain& main)
+{
+    return present(new TfmVexoMonitor(&main));
+}
+
 void registerJobWindows()
 {
     // Every data grid of the program is the themed grid.
@@ -76,6 +82,7 @@ void registerJobWindows()
     shell::registerWindowOpener(QStringLiteral("mmAudit"), [](TfmMain& main) { openAuditWindow(main); });
     shell::registerWindowOpener(QStringLiteral("mmKocka"), [](TfmMain& main) { openCubeWindow(main); });
     shell::registerWindowOpener(QStringLiteral("mmTableLength"), [](TfmMain& main) { openTableSizeWindow(main); });
+    shell::registerWindowOpener(QStringLiteral("mmMonitor"), [](TfmMain& main) { openMonitorWindow(main); });
     shell::registerWindowOpener(
         QStringLiteral("mmQuandrelLOGactivities"), [](TfmMain& main) { openLoginLogWindow(main); });
 }
