@@ -7,6 +7,7 @@
 #include "db/session.h"
 #include "shell/Main.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,8 +21,56 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace admin {
+
+// The grid's cells as plain rows: a hundred thousand entries fill it at once, where one item per cell would not.
+// Cells can be edited, as in the designed string grid.
+class LoginGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    std::vector<std::array<QString, kLogColumns>> rows = { {} };
+    QStringList titles;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kLogColumns; }
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return rows[size_t(i.row())][size_t(i.column())];
+    }
+    bool setData(const QModelIndex& i, const QVariant& value, int role) override
+    {
+        if (!i.isValid() || role != Qt::EditRole)
+            return false;
+        rows[size_t(i.row())][size_t(i.column())] = value.toString();
+        emit dataChanged(i, i);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        return QAbstractTableModel::flags(i) | Qt::ItemIsEditable;
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return titles.value(section);
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    void reset(std::vector<std::array<QString, kLogColumns>> newRows)
+    {
+        beginResetModel();
+        rows = std::move(newRows);
+        if (rows.empty())
+            rows.emplace_back();
+        endResetModel();
+    }
+};
+
+} // namespace admin
 
 namespace {
 
@@ -89,12 +138,14 @@ TfmShowLog::TfmShowLog(QWidget* parent)
     btShow->setDefault(true);
     btCheck = button(this, "btCheck", {});
     btClose = button(this, "btClose", {});
-    sgTerminate = new QTableWidget(2, admin::kLogColumns, this);
+    model = new admin::LoginGridModel(this);
+    sgTerminate = new QTableView(this);
     sgTerminate->setObjectName(QStringLiteral("sgTerminate"));
+    sgTerminate->setModel(model);
     sgTerminate->verticalHeader()->hide();
     sgTerminate->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sgTerminate->horizontalHeader()->setResizeContentsPrecision(200);
     sgTerminate->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgTerminate->setRowCount(1);
 
     auto* filters = new QGridLayout;
     filters->addWidget(laIpl, 0, 0);
@@ -140,7 +191,7 @@ TfmShowLog::TfmShowLog(QWidget* parent)
     connect(btShow, &QPushButton::clicked, this, [this] { btShowClick(); });
     connect(btCheck, &QPushButton::clicked, this, [this] { btCheckClick(); });
     connect(btClose, &QPushButton::clicked, this, [this] { hide(); });
-    connect(sgTerminate, &QTableWidget::cellClicked, this, [this](int row, int) { sgTerminateClick(row); });
+    connect(sgTerminate, &QTableView::clicked, this, [this](const QModelIndex& i) { sgTerminateClick(i.row()); });
 
     setLanguageTexts();
     resize(1100, 600);
@@ -177,7 +228,8 @@ void TfmShowLog::setLanguageTexts()
     nNoConnection = t("POVEZAVA NI AKTIVNA", "CONNECTION CHANGED");
     nizSum = t("Vrstica %1, stolpec %2: vrednosti \"%3\" ni mogoče sešteti.",
         "Row %1, column %2: the value \"%3\" cannot be summed.");
-    sgTerminate->setHorizontalHeaderLabels(admin::logTitles(slo));
+    model->titles = admin::logTitles(slo);
+    emit model->headerDataChanged(Qt::Horizontal, 0, admin::kLogColumns - 1);
 }
 
 bool TfmShowLog::eventFilter(QObject* watched, QEvent* event)
@@ -223,43 +275,41 @@ void TfmShowLog::btShowClick()
         admin::ShowNotice(e.message(), language, true);
         return;
     }
-    const admin::LoginRows rows = admin::groupLogins(entries, view);
-    fillGrid(rows);
-    if (!rows.problems.empty()) {
+    admin::LoginRows rows = admin::groupLogins(entries, view);
+    entries.clear();
+    const std::vector<admin::LoginSumProblem> problems = std::move(rows.problems);
+    fillGrid(std::move(rows.rows));
+    if (!problems.empty()) {
         const QStringList titles = admin::logTitles(language == QLatin1String("SLO"));
         QStringList lines;
-        for (const admin::LoginSumProblem& p : rows.problems)
+        for (const admin::LoginSumProblem& p : problems)
             lines << nizSum.arg(p.row).arg(titles.value(p.column), p.value);
         admin::ShowNotice(lines.join(QLatin1Char('\n')), language, true);
     }
 }
 
-void TfmShowLog::fillGrid(const admin::LoginRows& rows)
+void TfmShowLog::fillGrid(std::vector<std::array<QString, admin::kLogColumns>> rows)
 {
-    sgTerminate->setUpdatesEnabled(false);
-    sgTerminate->clearContents();
-    // The titles and at least one row, empty when nothing was found.
-    sgTerminate->setRowCount(std::max<int>(1, int(rows.rows.size())));
-    for (int r = 0; r < int(rows.rows.size()); ++r)
-        for (int c = 0; c < admin::kLogColumns; ++c)
-            sgTerminate->setItem(r, c, new QTableWidgetItem(rows.rows[size_t(r)][size_t(c)]));
-    sgTerminate->setUpdatesEnabled(true);
-    if (rows.rows.size() <= 2000)
-        sgTerminate->resizeColumnsToContents();
+    model->reset(std::move(rows));
+    // Fitted to what the first screens show, so a long list opens at once.
+    sgTerminate->resizeColumnsToContents();
+}
+
+int TfmShowLog::rowCount() const
+{
+    return model->rowCount();
 }
 
 QString TfmShowLog::cell(int row, int column) const
 {
-    const QTableWidgetItem* item = sgTerminate->item(row, column);
-    return item ? item->text() : QString();
+    if (row < 0 || row >= model->rowCount() || column < 0 || column >= admin::kLogColumns)
+        return {};
+    return model->rows[size_t(row)][size_t(column)];
 }
 
 void TfmShowLog::setCell(int row, int column, const QString& text)
 {
-    if (QTableWidgetItem* item = sgTerminate->item(row, column))
-        item->setText(text);
-    else
-        sgTerminate->setItem(row, column, new QTableWidgetItem(text));
+    model->setData(model->index(row, column), text, Qt::EditRole);
 }
 
 bool TfmShowLog::rowSessionAlive(int row)
@@ -294,7 +344,7 @@ void TfmShowLog::btCheckClick()
     cbPostaja->setChecked(false);
     btShowClick();
     try {
-        for (int row = 0; row < sgTerminate->rowCount(); ++row) {
+        for (int row = 0; row < model->rowCount(); ++row) {
             if (cell(row, admin::lcStatus) != QLatin1String("P") || rowSessionAlive(row))
                 continue;
             if (admin::logOutLogin(mainSession(), cell(row, admin::lcCounter).toLongLong()))

@@ -14,7 +14,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
+class QTableView;
+
+namespace admin {
+class LoginGridModel;
+}
 
 class TfmShowLog : public QWidget {
     Q_OBJECT
@@ -33,7 +37,10 @@ public:
     QRadioButton *rbX = nullptr, *rbK = nullptr, *rbO = nullptr, *rbP = nullptr, *rbA = nullptr;
     QComboBox* cbSort = nullptr;
     QPushButton *btShow = nullptr, *btCheck = nullptr, *btClose = nullptr;
-    QTableWidget* sgTerminate = nullptr;
+    QTableView* sgTerminate = nullptr;
+    // The grid's rows and cells (at least one row, empty when nothing is listed).
+    int rowCount() const;
+    QString cell(int row, int column) const;
     QString nNoConnection;
     QString language;
 
@@ -43,13 +50,13 @@ protected:
 
 private:
     void setLanguageTexts();
-    void fillGrid(const admin::LoginRows& rows);
-    QString cell(int row, int column) const;
+    void fillGrid(std::vector<std::array<QString, admin::kLogColumns>> rows);
     void setCell(int row, int column, const QString& text);
     bool rowSessionAlive(int row);
 
     QLabel *laIpl = nullptr, *laDatum = nullptr, *laPostaja = nullptr, *laModul = nullptr, *laSort = nullptr,
            *laDolgo = nullptr;
     QGroupBox* gbStatus = nullptr;
+    admin::LoginGridModel* model = nullptr;
     QString nizSum, nizCheckDone;
 };

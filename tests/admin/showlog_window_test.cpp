@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,15 +33,11 @@ protected:
         w->edDatum->setText(QDate::currentDate().addDays(-40).toString(QStringLiteral("dd.MM.yyyy")));
         return w;
     }
-    static QString cell(TfmShowLog* w, int row, int column)
-    {
-        const QTableWidgetItem* item = w->sgTerminate->item(row, column);
-        return item ? item->text() : QString();
-    }
+    static QString cell(TfmShowLog* w, int row, int column) { return w->cell(row, column); }
     static QStringList column(TfmShowLog* w, int c)
     {
         QStringList out;
-        for (int r = 0; r < w->sgTerminate->rowCount(); ++r)
+        for (int r = 0; r < w->rowCount(); ++r)
             out << cell(w, r, c);
         return out;
     }
@@ -83,7 +79,7 @@ TEST_F(LoginLogWindow, EntryUserAndStationViews)
     JobDialogs dialogs;
     TfmShowLog* w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Prijava/Odjava"));
-    EXPECT_EQ(w->sgTerminate->horizontalHeaderItem(0)->text(), QStringLiteral("Štev"));
+    EXPECT_EQ(w->sgTerminate->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Štev"));
     struct Case {
         const char* name;
         QCheckBox* sum;
@@ -104,9 +100,9 @@ TEST_F(LoginLogWindow, EntryUserAndStationViews)
         w->cbSort->setCurrentText(QString::fromLatin1(c.order));
         w->btShow->click();
         if (c.rows)
-            EXPECT_EQ(w->sgTerminate->rowCount(), c.rows);
+            EXPECT_EQ(w->rowCount(), c.rows);
         else
-            EXPECT_GT(w->sgTerminate->rowCount(), 4);
+            EXPECT_GT(w->rowCount(), 4);
         EXPECT_EQ(sum(w, admin::lcCount), c.counted);
     }
     EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
@@ -123,12 +119,12 @@ TEST_F(LoginLogWindow, EntryUserAndStationViews)
     EXPECT_EQ(column(w, admin::lcFirstStat), QStringList({ "", "", "", "" }));
     w->cbEQ->setChecked(true);
     w->btShow->click();
-    EXPECT_EQ(w->sgTerminate->rowCount(), 56);
+    EXPECT_EQ(w->rowCount(), 56);
 
     // Nothing found: the titles and one empty row.
     w->edIpl->setText(QStringLiteral("NOBODY"));
     w->btShow->click();
-    EXPECT_EQ(w->sgTerminate->rowCount(), 1);
+    EXPECT_EQ(w->rowCount(), 1);
     EXPECT_EQ(cell(w, 0, admin::lcUser), QString());
 }
 
@@ -142,7 +138,7 @@ TEST_F(LoginLogWindow, InactivityDateListsUsersPerUserWhateverTheFilters)
     w->rbO->setChecked(true);
     w->cbPostaja->setChecked(true);
     w->btShow->click();
-    EXPECT_EQ(w->sgTerminate->rowCount(), 1);
+    EXPECT_EQ(w->rowCount(), 1);
     EXPECT_EQ(cell(w, 0, admin::lcUser), QString());
     // Every demo user's last login was before today.
     w->edDolgo->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
