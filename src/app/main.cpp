@@ -5,6 +5,7 @@
 #include "admin/register_jobs.h"
 #include "admin/register_parameters.h"
 #include "admin/register_structure.h"
+#include "admin/register_tools.h"
 #include "db/drivers.h"
 #include "db/oci/ociclient.h"
 #include "db/oci/ocidriver.h"
@@ -185,6 +186,7 @@ int main(int argc, char* argv[])
     deploy::registerTransferWindows();
     admin::registerJobWindows();
     admin::registerStructureWindows();
+    admin::registerToolWindows();
     admin::registerParameterWindow();
     auto window = std::make_unique<TfmMain>();
     window->quietRun = options.quiet;

@@ -1,6 +1,7 @@
 #include "engine/kit/kit.h"
 
 #include "engine/kit/script.h"
+#include "engine/kit/backup_history.h"
 #include "engine/kit/server_logs.h"
 #include "engine/session/session_state.h"
 
@@ -182,6 +183,8 @@ std::shared_ptr<Database> createDemoDatabase(const std::string& dir, const Progr
         }
         // The application's server logs lie in the database's own server directory, where UTL_FILE reads them.
         writeServerLogs(db->directory() + "/files", QDate::currentDate());
+        // The backup job keeps its history beside the database.
+        writeBackupHistory(db->directory() + "/backup", QDate::currentDate());
         writeKitMark(db->directory());
         const std::string audit = auditDatabaseDir(db->directory());
         if (!Database::exists(audit)) {
