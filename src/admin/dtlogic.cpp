@@ -7,6 +7,30 @@
 
 namespace admin {
 
+namespace {
+
+// Writes columns of the parameter row by its ROWID, each value bound; false when the row is gone.
+bool saveParamColumns(
+    db::Session& session, const QString& rowId, std::initializer_list<std::pair<const char*, QString>> columns)
+{
+    QStringList sets;
+    for (const auto& c : columns)
+        sets << QLatin1String(c.first) + QStringLiteral("=:") + QLatin1String(c.first);
+    db::Query q(&session);
+    q.setSql(QStringLiteral("update VEXO_UTIL.IMON_PARAM set ") + sets.join(QStringLiteral(", "))
+        + QStringLiteral(" where rowid=:rid"));
+    for (const auto& [name, value] : columns) {
+        q.declareVariable(QLatin1String(name), db::BindType::String);
+        q.setVariable(QLatin1String(name), value);
+    }
+    q.declareVariable(QStringLiteral("rid"), db::BindType::String);
+    q.setVariable(QStringLiteral("rid"), rowId);
+    q.execute();
+    return q.rowsProcessed() > 0;
+}
+
+} // namespace
+
 std::vector<DtReportRow> dtReport(const std::vector<DtCount>& counts, bool detail, qint64 threshold)
 {
     std::vector<DtReportRow> out;
@@ -149,18 +173,9 @@ DtParams readDtParams(db::Session& session)
 
 bool saveDtParams(db::Session& session, const DtParams& p)
 {
-    db::Query q(&session);
-    q.setSql(QStringLiteral("update VEXO_UTIL.IMON_PARAM set DT_OWNERS=:lastniki, DT_DAY=:dan, "
-                            "DT_TIMEFROM=:od, DT_TIMETO=:do_, DT_RECORDS=:zapisov, DT_VIEW_TABLES=:tabele "
-                            "where rowid=:rid"));
-    const std::pair<const char*, QString> binds[] = { { "lastniki", p.owners }, { "dan", p.day }, { "od", p.timeFrom },
-        { "do_", p.timeTo }, { "zapisov", p.records }, { "tabele", p.viewTables }, { "rid", p.rowId } };
-    for (const auto& [name, value] : binds) {
-        q.declareVariable(QLatin1String(name), db::BindType::String);
-        q.setVariable(QLatin1String(name), value);
-    }
-    q.execute();
-    return q.rowsProcessed() > 0;
+    return saveParamColumns(session, p.rowId,
+        { { "DT_OWNERS", p.owners }, { "DT_DAY", p.day }, { "DT_TIMEFROM", p.timeFrom }, { "DT_TIMETO", p.timeTo },
+            { "DT_RECORDS", p.records }, { "DT_VIEW_TABLES", p.viewTables } });
 }
 
 MonParams readMonParams(db::Session& session)
@@ -185,17 +200,8 @@ MonParams readMonParams(db::Session& session)
 
 bool saveMonParams(db::Session& session, const MonParams& p)
 {
-    db::Query q(&session);
-    q.setSql(QStringLiteral("update VEXO_UTIL.IMON_PARAM set TS_TABLESPACES=:ts, TS_MALAMEJA=:mala, "
-                            "TS_VELIKAMEJA=:velika where rowid=:rid"));
-    const std::pair<const char*, QString> binds[]
-        = { { "ts", p.tablespaces }, { "mala", p.smallLimit }, { "velika", p.largeLimit }, { "rid", p.rowId } };
-    for (const auto& [name, value] : binds) {
-        q.declareVariable(QLatin1String(name), db::BindType::String);
-        q.setVariable(QLatin1String(name), value);
-    }
-    q.execute();
-    return q.rowsProcessed() > 0;
+    return saveParamColumns(session, p.rowId,
+        { { "TS_TABLESPACES", p.tablespaces }, { "TS_MALAMEJA", p.smallLimit }, { "TS_VELIKAMEJA", p.largeLimit } });
 }
 
 std::optional<int> dtStartHour(const QVariant& timeFrom)

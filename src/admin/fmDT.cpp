@@ -2,7 +2,7 @@
 #include "admin/fmDT.h"
 
 #include "admin/jobpanel.h"
-#include "admin/kockalogic.h"
+#include "admin/listedjobstop.h"
 #include "admin/serverjobs.h"
 #include "admin/windowsupport.h"
 #include "db/oracleerror.h"
@@ -352,22 +352,8 @@ void TFmDolTabel::btStartClick()
 void TFmDolTabel::btStopClick()
 {
     RefreshJobs();
-    if (!job.found)
-        return;
-    if (fmMain->connUser != job.user) {
-        notice(nizKillUser);
-        return;
-    }
-    if (!fmMain->sporocilo(nizKillMess))
-        return;
-    if (!fmMain->confirmMainSessionEnd(this, btStop->text().remove(QLatin1Char('&'))))
-        return;
-    try {
-        if (!admin::removeListedJob(mainSession(), job.job))
-            notice(nizKillError, true);
-    } catch (const db::OracleError& e) {
-        notice(nizKillError + QStringLiteral("\n") + e.message(), true);
-    }
+    admin::stopListedJob(
+        this, language, job, { nizKillUser, nizKillMess, nizKillError }, btStop->text().remove(QLatin1Char('&')));
     RefreshJobs();
 }
 

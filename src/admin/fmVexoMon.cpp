@@ -3,6 +3,7 @@
 
 #include "admin/jobpanel.h"
 #include "admin/kockalogic.h"
+#include "admin/listedjobstop.h"
 #include "admin/serverjobs.h"
 #include "admin/windowsupport.h"
 #include "db/dataset.h"
@@ -397,22 +398,8 @@ void TfmVexoMonitor::btStartClick()
 void TfmVexoMonitor::btStopClick()
 {
     RefreshJobs();
-    if (!job.found)
-        return;
-    if (fmMain->connUser != job.user) {
-        notice(nizOwnerOnly);
-        return;
-    }
-    if (!fmMain->sporocilo(nizConfirmStop))
-        return;
-    if (!fmMain->confirmMainSessionEnd(this, btStop->text().remove(QLatin1Char('&'))))
-        return;
-    try {
-        if (!admin::removeListedJob(mainSession(), job.job))
-            notice(nizStopFailed, true);
-    } catch (const db::OracleError& e) {
-        notice(nizStopFailed + QStringLiteral("\n") + e.message(), true);
-    }
+    admin::stopListedJob(
+        this, language, job, { nizOwnerOnly, nizConfirmStop, nizStopFailed }, btStop->text().remove(QLatin1Char('&')));
     RefreshJobs();
 }
 
