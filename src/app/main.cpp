@@ -17,6 +17,7 @@
 #include "deploy/resultfiles.h"
 #include "develop/register_plsql.h"
 #include "develop/register_sqltools.h"
+#include "develop/register_tabletools.h"
 #include "develop/registerwindows.h"
 #include "engine/engine.h"
 #include "engine/kit/kit.h"
@@ -182,6 +183,7 @@ int main(int argc, char* argv[])
     develop::registerWindows();
     develop::registerPlsqlWindows();
     develop::registerSqlToolWindows();
+    develop::registerTableToolWindows();
     deploy::registerScriptWindows();
     deploy::registerTransferWindows();
     admin::registerJobWindows();
