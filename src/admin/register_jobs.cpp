@@ -1,8 +1,12 @@
-// The openers of the lock and audit windows.
+// The openers of the server-job windows (lock, audit, cube, table size, monitor) and of the login log.
 #include "admin/register_jobs.h"
 
+#include "admin/Kocka.h"
 #include "admin/LOCK.h"
 #include "admin/audit.h"
+#include "admin/fmDT.h"
+#include "admin/fmVexoMon.h"
+#include "admin/showLog.h"
 #include "shell/Main.h"
 #include "shell/mainmenu.h"
 #include "shell/screenfit.h"
@@ -49,12 +53,38 @@ QWidget* openAuditWindow(TfmMain& main)
     return present(fmAudit);
 }
 
+QWidget* openCubeWindow(TfmMain& main)
+{
+    // Every click makes a new window, shown without modality; closing one only hides it.
+    return present(new TfmKocka(&main));
+}
+
+QWidget* openLoginLogWindow(TfmMain& main)
+{
+    return present(new TfmShowLog(&main));
+}
+
+QWidget* openTableSizeWindow(TfmMain& main)
+{
+    return present(new TFmDolTabel(&main));
+}
+
+QWidget* openMonitorWindow(TfmMain& main)
+{
+    return present(new TfmVexoMonitor(&main));
+}
+
 void registerJobWindows()
 {
     // Every data grid of the program is the themed grid.
     shell::installThemedGrid();
     shell::registerWindowOpener(QStringLiteral("mmLock"), [](TfmMain& main) { openLockWindow(main); });
     shell::registerWindowOpener(QStringLiteral("mmAudit"), [](TfmMain& main) { openAuditWindow(main); });
+    shell::registerWindowOpener(QStringLiteral("mmKocka"), [](TfmMain& main) { openCubeWindow(main); });
+    shell::registerWindowOpener(QStringLiteral("mmTableLength"), [](TfmMain& main) { openTableSizeWindow(main); });
+    shell::registerWindowOpener(QStringLiteral("mmMonitor"), [](TfmMain& main) { openMonitorWindow(main); });
+    shell::registerWindowOpener(
+        QStringLiteral("mmQuandrelLOGactivities"), [](TfmMain& main) { openLoginLogWindow(main); });
 }
 
 } // namespace admin

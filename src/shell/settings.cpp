@@ -39,8 +39,8 @@ QString settingsFilePath(const QString& executableDir)
 
 QString settingsFileLocation(const QString& executableDir, bool seed, const SettingsPlaces& places)
 {
-    const auto writable = places.writable ? places.writable
-                                          : [](const QString& dir) { return QFileInfo(dir).isWritable(); };
+    const auto writable
+        = places.writable ? places.writable : [](const QString& dir) { return QFileInfo(dir).isWritable(); };
     const QString beside = resolveFileNameIgnoringCase(settingsFilePath(executableDir));
     const QString dir = executableDir.isEmpty() ? QStringLiteral(".") : executableDir;
     if (writable(dir) && (!QFileInfo::exists(beside) || QFileInfo(beside).isWritable()))
@@ -118,6 +118,7 @@ SettingsReadResult readMainSettings(const platform::IniFile& ini, const Settings
     s.currUnicode = read(QStringLiteral("CURR_UNICODE"), QStringLiteral("N")) != QLatin1String("N");
     s.currCharset = read(QStringLiteral("CURR_CHARSET"), defaults.currCharset);
     s.currCubeCompany = read(QStringLiteral("CURR_CUBECOMPANY"), {});
+    s.currCubeLink = read(QStringLiteral("CURR_CUBELINK"), defaults.currCubeLink);
 
     s.currQUANDRELDir = ini.readString(sectionAlias, QStringLiteral("CURR_QUANDREL_DIR"), {});
     if (s.currQUANDRELDir.isEmpty())
@@ -178,6 +179,7 @@ bool writeMainSettings(platform::IniFile& ini, const MainSettings& s, QString* e
         { sectionPlSql, QStringLiteral("CURR_UNICODE"), s.currUnicode ? QStringLiteral("Y") : QStringLiteral("N") },
         { sectionPlSql, QStringLiteral("CURR_CHARSET"), s.currCharset },
         { sectionPlSql, QStringLiteral("CURR_CUBECOMPANY"), s.currCubeCompany },
+        { sectionPlSql, QStringLiteral("CURR_CUBELINK"), s.currCubeLink },
         // No password is ever kept in the settings proper; the keys say so to anyone who looks.
         { sectionPlSql, QStringLiteral("CURR_PASSWORD"), notAPassword },
         { sectionPlSql, QStringLiteral("CURR_PASSWORDUTIL"), notAPassword },

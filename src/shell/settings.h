@@ -89,6 +89,8 @@ struct MainSettings {
     bool currUnicode = false;
     QString currCharset = QStringLiteral("EASTEUROPE_CHARSET");
     QString currCubeCompany;
+    // The database link to the cube's history; checked as a name before the cube window uses it.
+    QString currCubeLink = QStringLiteral("KOCKA");
     // [ALIAS]
     QString currQUANDRELDir;
     // [MONITOR]

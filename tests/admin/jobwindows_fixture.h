@@ -32,7 +32,9 @@ using testsupport::waitFor;
 // answers it (a message dialog with its default button or the next queued result).
 class JobDialogs : public testsupport::ModalAnswers {
 public:
-    JobDialogs()
+    // `result` answers every message dialog without a queued reply (ModalAnswers).
+    explicit JobDialogs(int result = -1)
+        : ModalAnswers(result)
     {
         handle([this](QDialog* d) { return answerConfirmation(d); });
     }

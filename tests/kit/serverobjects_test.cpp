@@ -300,8 +300,8 @@ TEST_F(ServerObjects, RefreshPipeCarriesMessagesInOrderWithoutTheirMark)
         got.push_back(text(b[0]));
     }
     EXPECT_EQ(got,
-        (std::vector<std::string> { "NULL",
-            " ?S100?U5?I2?", " ?+1042\r\n    ORA-00001: unique constraint?", "/?S250?U7?I3?D1?", "NULL" }));
+        (std::vector<std::string> {
+            "NULL", " ?S100?U5?I2?", " ?+1042\r\n    ORA-00001: unique constraint?", "/?S250?U7?I3?D1?", "NULL" }));
 }
 
 // The dump as the compare window reads it: GETALLSTRUCTURE, then GETFROMTABLE until "NULL".
@@ -559,6 +559,45 @@ TEST_F(ServerObjects, FillEtlMdwSumsTheCompanysSales)
             "from voxa.orders o, voxa.items i where i.order_id = o.order_id and o.status <> 'S'"));
     EXPECT_EQ(first(*s, "select full_fill from voxa.etl_mdw_runs"), "D");
     EXPECT_EQ(errorOf(*s, "begin voxa.FILL_ETL_MDW('OTHER', 'TRUE'); end;", {}), 20181);
+}
+
+// Each fill is a process of the cube's history, read by the cube window through VOXA's link KOCKA: running ("I")
+// before its first step, then one OK row per step, its counter on the pipe after each step, and "O" at the end; an
+// unknown company ends the process "N" with the reason in its history.
+TEST_F(ServerObjects, FillEtlMdwKeepsTheCubesHistory)
+{
+    auto s = logOn();
+    const std::string before = first(*s, "select max(proces_id) from zgodovina_log@kocka");
+    run(*s, "begin voxa.FILL_ETL_MDW('DEMO', 'FALSE'); end;");
+    const std::string last = first(*s, "select max(proces_id) from zgodovina_log@kocka");
+    EXPECT_EQ(std::stoi(last), std::stoi(before) + 1);
+    EXPECT_EQ(first(*s,
+                  "select status || delnoizvedeno || nvl(trenutnostanjeprocesa, '-') || ustaviproces || "
+                  "case when datumdo is null then 'open' else 'ended' end from zgodovina_log@kocka "
+                  "where proces_id = "
+                      + last),
+        "ON-Nended");
+    EXPECT_EQ(rows(*s,
+                  "select proces || ' ' || nvl(status, '-') from zgodovina@kocka where proces_id = " + last
+                      + " order by zgodovina_id"),
+        (std::vector<std::string> { "LOGIN -", "PRIPRAVA OK", "PRODAJA OK", "KUPCI OK", "ZAKLJUCEK OK", "LOGOUT -" }));
+    // The counters wait on the pipe for a reader; the last one says the fill is through.
+    std::string counter;
+    for (int i = 0; i < 4; ++i) {
+        auto b = run(*s,
+            "declare c varchar2(100) := '*'; begin if dbms_pipe.receive_message('VEXO_KOCKA_MESS', 0) = 0 then "
+            "dbms_pipe.unpack_message(c); end if; :c := c; end;",
+            { outBind("C") });
+        counter = text(b[0]);
+    }
+    EXPECT_EQ(counter, "4/4");
+
+    EXPECT_EQ(errorOf(*s, "begin voxa.FILL_ETL_MDW('OTHER', 'TRUE'); end;", {}), 20181);
+    EXPECT_EQ(first(*s,
+                  "select l.status || ' ' || h.status from zgodovina_log@kocka l, zgodovina@kocka h "
+                  "where h.proces_id = l.proces_id and h.proces = 'PRIPRAVA' "
+                  "and l.proces_id = (select max(proces_id) from zgodovina_log@kocka)"),
+        "N NOK unknown company OTHER");
 }
 
 TEST_F(ServerObjects, TableSizeAndMonitorJobsWriteTheirTables)

@@ -5,3 +5,8 @@
 
 CONNECT VOXA/VOXA
 CREATE DATABASE LINK VEXOAUDT CONNECT TO VEXO_AUDIT IDENTIFIED BY VEXO_AUDIT USING 'VEXOAUDT';
+
+-- The database link KOCKA of VOXA: the way to the cube's history (16_servis_cube_history.sql). In the demo it leads
+-- back to this database, as the schema that keeps the history. The cube window's link is the setting LinkKocka of
+-- MONITOR.INI, KOCKA unless set.
+CREATE DATABASE LINK KOCKA CONNECT TO VEXO_SERVIS IDENTIFIED BY VEXO_SERVIS USING 'DEMO';
