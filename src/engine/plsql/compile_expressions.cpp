@@ -580,10 +580,24 @@ CExprPtr sqlValue(std::unique_ptr<EmbeddedSql> es, const Pos& pos)
 
 } // namespace
 
+void Compiler::triggerRowNamesAsBlockNames(std::string& t) const
+{
+    if (!trigger || !trigger->row)
+        return;
+    sql::LexResult lx = sql::tokenize(t);
+    for (const sql::Token& x : lx.tokens)
+        if (x.kind == sql::TokenKind::Bind && (x.text == trigger->newName || x.text == trigger->oldName)
+            && static_cast<size_t>(x.endOffset) < t.size() && t[static_cast<size_t>(x.endOffset)] == '.'
+            && x.endOffset - x.offset == static_cast<int>(x.text.size()) + 1)
+            t.replace(static_cast<size_t>(x.offset), x.text.size() + 1, x.text + "$");
+}
+
 CExprPtr Compiler::sqlExpr(const Expr& e)
 {
     std::string exprText(
         text.substr(static_cast<size_t>(e.pos.offset), static_cast<size_t>(e.endOffset - e.pos.offset)));
+    // TRIM(:NEW.a) in a row trigger reads the row's column, as any SQL of the trigger does.
+    triggerRowNamesAsBlockNames(exprText);
     std::string q = "SELECT " + exprText + " FROM DUAL";
     auto es = std::make_unique<EmbeddedSql>();
     es->text = q;

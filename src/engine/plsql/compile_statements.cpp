@@ -212,16 +212,7 @@ std::unique_ptr<EmbeddedSql> Compiler::embedded(
                 break;
             }
     }
-    if (trigger && trigger->row) {
-        // :NEW.COL becomes NEW$.COL, of the same length so that positions stay: a name of the block, which the
-        // statement takes as a bind.
-        sql::LexResult lx = sql::tokenize(t);
-        for (const sql::Token& x : lx.tokens)
-            if (x.kind == sql::TokenKind::Bind && (x.text == trigger->newName || x.text == trigger->oldName)
-                && static_cast<size_t>(x.endOffset) < t.size() && t[static_cast<size_t>(x.endOffset)] == '.'
-                && x.endOffset - x.offset == static_cast<int>(x.text.size()) + 1)
-                t.replace(static_cast<size_t>(x.offset), x.text.size() + 1, x.text + "$");
-    }
+    triggerRowNamesAsBlockNames(t);
     es->text = t;
     es->baseOffset = begin;
     es->parsed = std::make_unique<sql::ParseResult>(sql::parse(es->text));

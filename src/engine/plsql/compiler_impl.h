@@ -238,6 +238,9 @@ public:
     CExprPtr condition(const Expr& e);
     CExprPtr name(const Expr& e, bool asStatement = false);
     CExprPtr sqlExpr(const Expr& e);
+    // In a row trigger's SQL text, :NEW.COL and :OLD.COL become NEW$.COL and OLD$.COL (same length, so positions
+    // stay): names of the block, which the statement takes as binds.
+    void triggerRowNamesAsBlockNames(std::string& sqlText) const;
     CExprPtr multisetExpr(const Expr& e); // MULTISET operators and conditions of nested tables
     CExprPtr multisetFunction(const Expr& e); // SET(t), CARDINALITY(t)
     CExprPtr sqlWith(const std::string& exprText, std::vector<CExprPtr> args, const Expr& e);
