@@ -43,7 +43,7 @@ TEST_F(DemoTest, ProjectFilesLieWhereTheAliasesLead)
         const QString text = fileText(QDir(QString::fromStdString(drive)).filePath(QLatin1String(c.file)));
         EXPECT_TRUE(text.contains(QLatin1String(c.holds))) << text.left(200).toStdString();
     }
-    // Every statement of a file ends with its own "/" line: the specification before the body.
+    // Every statement of a file ends with its own "/" line: the package before its body.
     const QString pck = fileText(QDir(QString::fromStdString(drive)).filePath("QUANDREL/SQL/PCKSEMAPHOR.SQL"));
     EXPECT_LT(pck.indexOf("PACKAGE VOXA.pckSemaphor"), pck.indexOf("PACKAGE BODY VOXA.pckSemaphor"));
     EXPECT_EQ(pck.count(QStringLiteral("\n/\n")), 2);

@@ -270,7 +270,7 @@ BExpr BinderImpl::jsonFunction(const sql::FunctionCallExpr& e, Scope& scope, con
     return out;
 }
 
-// JSON_TABLE's COLUMNS as the spec ORA_JSON_TABLE reads (fn_json_table.cpp), and its output columns in order.
+// JSON_TABLE's COLUMNS as ORA_JSON_TABLE reads them (fn_json_table.cpp), and its output columns in order.
 std::string BinderImpl::jsonColumns(const std::vector<sql::JsonColumn>& columns, int tableOnError,
     std::vector<SrcColumn>& out, const std::string& alias, Scope& scope)
 {

@@ -76,7 +76,7 @@ std::vector<Column> readColumns(const Value* list, size_t& next)
     return out;
 }
 
-// The spec, parsed once per statement.
+// The column description, parsed once per statement.
 struct TableModel {
     Table table;
     static TableModel parse(std::string_view text)

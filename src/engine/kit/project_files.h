@@ -19,7 +19,7 @@ struct KitFile;
 std::string projectFilesDir(const std::string& databaseDir);
 
 // The text of a unit as the kit's scripts create it: every CREATE OR REPLACE statement of that name (a package's
-// specification and body in their order), each followed by a line "/". Empty when the kit makes no such unit.
+// declaration and its body, in their order), each followed by a line "/". Empty when the kit makes no such unit.
 std::string unitFileText(const std::vector<KitFile>& files, const std::string& unitName);
 
 // Writes the file of every project row under dir (an alias's path with "#DRIVE" taken away, the NAME and ".SQL";
