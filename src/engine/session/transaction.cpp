@@ -41,11 +41,11 @@ void commitPendingOf(SessionState& other)
     try {
         other.undo->persistPending();
         storage::exec(other.conn, "COMMIT");
-    } catch (const Error&) {
+    } catch (const Error& e) {
         // Its transaction must not stay half in the file, nor keep SQLite's write lock from the caller.
         if (!sqlite3_get_autocommit(other.conn))
             sqlite3_exec(other.conn, "ROLLBACK", nullptr, nullptr, nullptr);
-        other.undo->markLost();
+        other.undo->markLost(e.message());
     }
     other.sqliteTxnOpen = false;
 }
@@ -160,13 +160,21 @@ void endLostTransaction(SessionState& s, const std::string& cause)
     if (!s.undo->lost())
         return;
     bool hadWork = s.inTransaction;
+    std::string why = cause;
+    if (why.empty()) {
+        std::lock_guard conn(s.connMutex);
+        why = s.undo->lostCause();
+    }
     undoAll(s);
-    s.undo->clearLost();
+    {
+        std::lock_guard conn(s.connMutex);
+        s.undo->clearLost();
+    }
     endTransaction(s);
     link::rollbackRemote(s);
     s.readOnlyTransaction = false;
     if (hadWork)
-        throw oraError(2091, "transaction rolled back" + (cause.empty() ? std::string() : "\n" + cause));
+        throw oraError(2091, "transaction rolled back" + (why.empty() ? std::string() : "\n" + why));
 }
 
 void commit(SessionState& s)
@@ -190,16 +198,26 @@ void commit(SessionState& s)
     }
     if (write) {
         const bool insideStatement = s.writeScopeDepth > 0;
+        bool lostMeanwhile = false;
         try {
             WriteScope w(s);
-            s.undo->discardAll();
-            if (!insideStatement)
-                w.commitSqlite();
+            // While this commit waited for the gate, another session may have committed this one's SQLite
+            // transaction and failed: that work is gone, and what is left must not commit as the whole.
+            lostMeanwhile = s.undo->lost();
+            if (!lostMeanwhile) {
+                s.undo->discardAll();
+                if (!insideStatement)
+                    w.commitSqlite();
+            }
         } catch (const Error& e) {
             // Committed nothing. When SQLite took the work back, the transaction ends as a whole, as Oracle ends a
             // transaction whose commit failed; else it is still open and may be committed again or rolled back.
             endLostTransaction(s, e.message());
             throw;
+        }
+        if (lostMeanwhile) {
+            endLostTransaction(s);
+            throw oraError(2091, "transaction rolled back");
         }
     }
     endTransaction(s);

@@ -86,9 +86,16 @@ public:
     // SQLite ended the transaction that held the changes still in memory (a full disk or an I/O error rolls it
     // back): those changes are gone and so are their records. What the session did before stays in UNDO$, but
     // its Oracle transaction has lost part of its work and must not commit: lost() says so until cleared.
-    void markLost();
+    // cause: the failure that took it back, when another session's commit of this one's SQLite transaction failed.
+    void markLost(const std::string& cause = {});
     bool lost() const { return lost_.load(); }
-    void clearLost() { lost_ = false; }
+    // The failure markLost was given; read by the session's own thread once lost() is true.
+    const std::string& lostCause() const { return lostCause_; }
+    void clearLost()
+    {
+        lost_ = false;
+        lostCause_.clear();
+    }
 
     // Applies and removes every record UNDO$ holds: the transactions of a process that ended without COMMIT or
     // ROLLBACK. Runs at open, before any session exists. Checks every record first: a damaged one fails the
@@ -112,6 +119,7 @@ private:
     bool persisted_ = false;
     bool applying_ = false;
     std::atomic<bool> lost_ { false };
+    std::string lostCause_;
     int64_t lastSeq_ = 0;
     std::vector<Record> pending_;
     size_t pendingBytes_ = 0;
