@@ -11,7 +11,9 @@
 // - DATE holds the years 1 to 9999: a date before year 1 (BC), which Oracle keeps, is refused with ORA-01841.
 // - An autonomous transaction sees its caller's uncommitted rows, and a row its caller locked does not make it wait
 //   (Oracle makes it wait, and reports ORA-00060 when the caller is the holder); work over a database link is not
-//   set aside. Its COMMIT inside a running statement reaches the file with that statement's transaction.
+//   set aside. Its COMMIT inside a running UPDATE, DELETE, MERGE or INSERT ... VALUES (a function in the statement)
+//   reaches the file with that statement's transaction; a lock wait there fails with ORA-00060 at once (the
+//   statement holds the database's write gate, which the holder needs to end its transaction).
 // - MERGE fires its row triggers clause by clause (every updated row before any inserted row), where Oracle fires
 //   them row by row in the order the source gives.
 #pragma once

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 namespace engine::exec {
@@ -449,18 +450,27 @@ TriggerNesting::~TriggerNesting()
 bool mayFireTriggers(SessionState& s, int64_t tableId)
 {
     const uint64_t generation = s.db->ddlGeneration.load();
-    std::lock_guard lock(registryMutex);
-    TablesWithTriggers& t = tablesByDatabase[s.db];
-    if (t.generation != generation || t.database.lock() != s.database) {
-        t.tables.clear();
-        t.database = s.database;
+    {
+        std::lock_guard lock(registryMutex);
+        TablesWithTriggers& t = tablesByDatabase[s.db];
+        if (t.generation == generation && t.database.lock() == s.database)
+            return t.tables.count(tableId) != 0;
+    }
+    // Read outside the registry's mutex, under which no connection is used (the engine's lock order).
+    std::unordered_set<int64_t> tables;
+    {
         std::lock_guard conn(s.connMutex);
         storage::Stmt q(s.conn, R"(SELECT DISTINCT "BASEOBJECT" FROM "TRIGGER$")");
         while (q.step())
-            t.tables.insert(q.int64(0));
-        t.generation = generation;
+            tables.insert(q.int64(0));
     }
-    return t.tables.count(tableId) != 0;
+    const bool fires = tables.count(tableId) != 0;
+    std::lock_guard lock(registryMutex);
+    TablesWithTriggers& t = tablesByDatabase[s.db];
+    t.tables = std::move(tables);
+    t.database = s.database;
+    t.generation = generation;
+    return fires;
 }
 
 void forgetCompiledTriggers(SessionState& s)
@@ -586,38 +596,29 @@ ExecResult runWithTriggers(
                     olds.push_back(reader->read(r));
             }
         }
-        // The rows an INSERT adds get row numbers above every one there was (ROW$ is SQLite's rowid), which also
-        // finds rows whose undo has moved to disk.
-        int64_t highestRow = 0;
-        if (rowLevel && ev.kind == StatementKind::Insert) {
-            std::lock_guard conn(s.connMutex);
-            storage::Stmt q(s.conn,
-                "SELECT COALESCE(MAX(" + storage::quoteIdent(catalog::kRowNumberColumn) + "), 0) FROM "
-                    + storage::quoteIdent(catalog::physicalTableName(tableId)));
-            if (q.step())
-                highestRow = q.int64(0);
-        }
         const bool fillsRows = ev.kind != StatementKind::Delete && !beforeRow.empty();
+        // The rows an INSERT adds are those its undo records name: other sessions insert into the table meanwhile,
+        // and a row number may come back after another transaction's rollback, so no range of numbers tells them.
+        const int64_t runMark = s.undo->mark();
         ExecResult result;
         {
+            std::optional<undo::UndoLog::KeepInMemory> keep;
+            if (rowLevel && ev.kind == StatementKind::Insert)
+                keep.emplace(*s.undo);
             struct Defer {
                 bool was = emit::notNullDeferred;
                 explicit Defer(bool on) { emit::notNullDeferred = on; }
                 ~Defer() { emit::notNullDeferred = was; }
             } defer(fillsRows);
             result = run();
+            if (keep) {
+                std::lock_guard conn(s.connMutex);
+                const auto changed = s.undo->rowsChangedSince(runMark);
+                if (auto it = changed.find(tableId); it != changed.end())
+                    rows.assign(it->second.rbegin(), it->second.rend());
+            }
         }
         if (rowLevel) {
-            if (ev.kind == StatementKind::Insert) {
-                std::lock_guard conn(s.connMutex);
-                const std::string rowno = storage::quoteIdent(catalog::kRowNumberColumn);
-                storage::Stmt q(s.conn,
-                    "SELECT " + rowno + " FROM " + storage::quoteIdent(catalog::physicalTableName(tableId)) + " WHERE "
-                        + rowno + " > ?1 ORDER BY " + rowno);
-                q.bind(1, highestRow);
-                while (q.step())
-                    rows.push_back(q.int64(0));
-            }
             const bool guard = !singleRowInsert(b);
             if (guard)
                 mutating.emplace_back(&s, tableId);

@@ -15,6 +15,7 @@
 #include "engine/exec/cursor.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/dml_triggers.h"
+#include "engine/exec/insert_source.h"
 #include "engine/exec/instead_of_dml.h"
 #include "engine/exec/explain.h"
 #include "engine/exec/key_locks.h"
@@ -129,6 +130,23 @@ std::vector<int64_t> targetRows(SessionState& s, const bind::RowLockTarget& t, C
     return rows;
 }
 
+// The sequences and stored code a translation uses, as the objects it depends on say. The caller holds the
+// connection.
+void noteWhatItUses(SessionState& s, CachedStatement& entry)
+{
+    catalog::Catalog cat(s.conn);
+    for (int64_t id : entry.bound->dependsOn) {
+        const auto o = cat.objectById(id);
+        if (!o)
+            continue;
+        if (o->type == catalog::kTypeSequence)
+            entry.usesSequence = true;
+        else if (o->type == catalog::kTypeFunction || o->type == catalog::kTypeProcedure
+            || o->type == catalog::kTypePackage || o->type == catalog::kTypePackageBody)
+            entry.callsStoredCode = true;
+    }
+}
+
 std::shared_ptr<CachedStatement> translate(SessionState& s, std::string_view sql, const sql::Statement& stmt)
 {
     // The catalog is read on the session's connection, which another session may be committing for us.
@@ -137,10 +155,7 @@ std::shared_ptr<CachedStatement> translate(SessionState& s, std::string_view sql
     auto entry = std::make_shared<CachedStatement>();
     entry->generation = s.db->ddlGeneration.load();
     entry->bound = bind::bindStatement(stmt, sql, lookup, contextOf(s));
-    catalog::Catalog cat(s.conn);
-    for (int64_t id : entry->bound->dependsOn)
-        if (auto o = cat.objectById(id); o && o->type == catalog::kTypeSequence)
-            entry->usesSequence = true;
+    noteWhatItUses(s, *entry);
     return entry;
 }
 
@@ -377,7 +392,20 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
     // that reads its own table would read the placeholder too, and waits.
     const int64_t insertTarget
         = b.kind == StatementKind::Insert && b.dmlTarget && !readsItsTarget(b) ? b.dmlTarget->table.objectId : 0;
+    // An INSERT ... SELECT that calls stored code reads its query once, first (insert_source.h).
+    std::string fromSource;
+    struct DropSource {
+        SessionState& s;
+        const std::string& sql;
+        ~DropSource()
+        {
+            if (!sql.empty())
+                dropSourceAside(s);
+        }
+    } dropSource { s, fromSource };
     try {
+        if (readsSourceFirst(entry))
+            fromSource = putSourceAside(s, b, binds);
         // What stands in the way of the statement's changes (rows and keys other sessions hold): the statement is
         // undone, waits for them, and runs again.
         ChangeConflict conflict;
@@ -422,8 +450,8 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                         ins->bind(1, row).run();
                 }
                 sqlite3_stmt* stmt = nullptr;
-                if (restricted) {
-                    restrictedStmt.emplace(prepared(s, b.restrictedSql));
+                if (restricted || !fromSource.empty()) {
+                    restrictedStmt.emplace(prepared(s, restricted ? b.restrictedSql : fromSource));
                     stmt = restrictedStmt->get();
                 } else {
                     stmt = entry.take(s.conn);
@@ -437,11 +465,13 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                         if (own)
                             e.giveBack(st);
                     }
-                } giveBack { entry, stmt, !restricted };
+                } giveBack { entry, stmt, !restricted && fromSource.empty() };
                 // The cache's statement has its bindings cleared when given back, before this call returns; a
-                // RETURNING target may be written while the statement runs, so then the values are copied.
-                bindParameters(stmt, b, binds, s.fctx,
-                    !restricted && b.returning.empty() ? BindCopy::Refer : BindCopy::Copy);
+                // RETURNING target may be written while the statement runs, so then the values are copied. The
+                // rows put aside need none.
+                if (fromSource.empty())
+                    bindParameters(stmt, b, binds, s.fctx,
+                        !restricted && b.returning.empty() ? BindCopy::Refer : BindCopy::Copy);
                 int64_t returned = 0;
                 struct ForeignKeysDeferred {
                     SessionState& s;
@@ -827,10 +857,7 @@ std::shared_ptr<CachedStatement> translateEmbedded(
     auto entry = std::make_shared<CachedStatement>();
     entry->generation = s.db->ddlGeneration.load();
     entry->bound = bind::bindStatement(stmt, sql, lookup, contextOf(s), names);
-    catalog::Catalog cat(s.conn);
-    for (int64_t id : entry->bound->dependsOn)
-        if (auto o = cat.objectById(id); o && o->type == catalog::kTypeSequence)
-            entry->usesSequence = true;
+    noteWhatItUses(s, *entry);
     return entry;
 }
 

@@ -264,11 +264,8 @@ int64_t Coordinator::processLimit()
 void Coordinator::write(const std::function<void(sqlite3*)>& change)
 {
     std::lock_guard conn(connMutex_);
-    std::lock_guard gate(db_.gate);
-    if (SessionState* pending = db_.pendingWriter) {
-        session::commitPendingOf(*pending);
-        db_.pendingWriter = nullptr;
-    }
+    session::ConnectionHold sqliteMutex(conn_);
+    session::WriteGate gate(db_, nullptr);
     storage::exec(conn_, "BEGIN IMMEDIATE");
     try {
         change(conn_);

@@ -9,6 +9,8 @@
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 
+#include <chrono>
+
 namespace engine::session {
 
 namespace {
@@ -50,22 +52,55 @@ void commitPendingOf(SessionState& other)
     other.sqliteTxnOpen = false;
 }
 
+ConnectionHold::ConnectionHold(sqlite3* db)
+    : mutex_(sqlite3_db_mutex(db))
+{
+    sqlite3_mutex_enter(mutex_);
+}
+
+ConnectionHold::~ConnectionHold()
+{
+    sqlite3_mutex_leave(mutex_);
+}
+
+WriteGate::WriteGate(DatabaseState& db, SessionState* self)
+    : db_(db)
+    , gate_(db.gate)
+{
+    for (;;) {
+        SessionState* pending = db.pendingWriter;
+        if (!pending || pending == self)
+            return;
+        std::unique_lock other(pending->connMutex, std::try_to_lock);
+        sqlite3_mutex* otherSqlite = sqlite3_db_mutex(pending->conn);
+        if (other.owns_lock() && sqlite3_mutex_try(otherSqlite) == SQLITE_OK) {
+            commitPendingOf(*pending);
+            sqlite3_mutex_leave(otherSqlite);
+            db.pendingWriter = nullptr;
+            return;
+        }
+        // The pending writer's statement runs: the gate waits for it, given up meanwhile. Its statement may end
+        // without ever giving the gate up, so the wait is short and the connection tried again.
+        db.gateFreed.wait_for(gate_, std::chrono::milliseconds(2));
+    }
+}
+
+WriteGate::~WriteGate()
+{
+    gate_.unlock();
+    db_.gateFreed.notify_all();
+}
+
 WriteScope::WriteScope(SessionState& s)
     : s_(s)
-    , gate_(s.db->gate, std::defer_lock)
+    , conn_(s.connMutex)
 {
     if (s.writeScopeDepth > 0) {
-        conn_ = std::unique_lock(s.connMutex);
         ++s.writeScopeDepth;
         return;
     }
-    gate_.lock();
-    SessionState* pending = s.db->pendingWriter;
-    if (pending && pending != &s) {
-        commitPendingOf(*pending);
-        s.db->pendingWriter = nullptr;
-    }
-    conn_ = std::unique_lock(s.connMutex);
+    sqliteMutex_.emplace(s.conn);
+    gate_.emplace(*s.db, &s);
     noteEndedBySqlite(s);
     if (!s.sqliteTxnOpen) {
         int rc = sqlite3_exec(s.conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -91,6 +126,8 @@ WriteScope::~WriteScope()
     noteEndedBySqlite(s_);
     if (!s_.sqliteTxnOpen && s_.db->pendingWriter == &s_)
         s_.db->pendingWriter = nullptr;
+    gate_.reset();
+    sqliteMutex_.reset();
 }
 
 void WriteScope::commitSqlite()
@@ -117,6 +154,10 @@ void WriteScope::rollbackSqlite()
 
 void releaseWriteLock(SessionState& s)
 {
+    if (s.writeScopeDepth > 0)
+        throw oraError(60, "deadlock detected while waiting for resource");
+    std::lock_guard conn(s.connMutex);
+    ConnectionHold sqliteMutex(s.conn);
     std::lock_guard gate(s.db->gate);
     if (s.db->pendingWriter == &s) {
         commitPendingOf(s);

@@ -8,6 +8,7 @@
 #include "engine/sysview/instance_state.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,6 +54,9 @@ struct DatabaseState {
     // first: one SQLite commit per Oracle transaction rather than per statement.
     std::mutex gate;
     SessionState* pendingWriter = nullptr;
+    // Notified when a writer gives the gate up: a writer that waits for a busy pending writer's connection
+    // (session::WriteGate) tries again.
+    std::condition_variable gateFreed;
 
     locks::LockManager locks;
     // The sessions bound to global temporary tables (session/temporary_tables.h).

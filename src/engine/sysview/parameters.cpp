@@ -332,11 +332,7 @@ std::optional<std::string> instanceParameter(DatabaseState& db, std::string_view
 
 void storeProperty(DatabaseState& db, const std::string& name, const std::string& value)
 {
-    std::lock_guard gate(db.gate);
-    if (SessionState* pending = db.pendingWriter) {
-        session::commitPendingOf(*pending);
-        db.pendingWriter = nullptr;
-    }
+    session::WriteGate gate(db, nullptr);
     sqlite3* c = session::openConnection(db.file);
     struct Closer {
         sqlite3* c;

@@ -60,7 +60,23 @@ public:
     size_t pendingBytes() const { return pendingBytes_; }
     // Whether the records in memory have grown past the limit, so that they go to UNDO$ (persistPending) once the
     // statement that made them ended. Bounded by bytes, not records: an INSERT's records name rows only.
-    bool overSpillLimit() const { return pendingBytes_ > spillBytes_; }
+    bool overSpillLimit() const { return keptInMemory_ == 0 && pendingBytes_ > spillBytes_; }
+    // While one lives, a statement's records stay in memory whatever their size: its row triggers find the rows it
+    // inserted by them (rowsChangedSince).
+    class KeepInMemory {
+    public:
+        explicit KeepInMemory(UndoLog& log)
+            : log_(log)
+        {
+            ++log_.keptInMemory_;
+        }
+        ~KeepInMemory() { --log_.keptInMemory_; }
+        KeepInMemory(const KeepInMemory&) = delete;
+        KeepInMemory& operator=(const KeepInMemory&) = delete;
+
+    private:
+        UndoLog& log_;
+    };
     void setSpillLimit(size_t bytes) { spillBytes_ = bytes; }
     // The records after mark that are still in memory (a statement's own changes), oldest first.
     std::span<const Record> recordsSince(int64_t mark) const;
@@ -124,6 +140,7 @@ private:
     std::vector<Record> pending_;
     size_t pendingBytes_ = 0;
     size_t spillBytes_ = size_t(32) << 20;
+    int keptInMemory_ = 0;
 };
 
 } // namespace engine::undo
