@@ -130,3 +130,30 @@ TEST_F(SessionThreads, AutonomousCallsCommitExactlyOnceBesideOtherWritersAndNoth
         EXPECT_TRUE(calls.count(id)) << "row " << id << " logged " << count << " times by no call that returned";
     EXPECT_EQ(one(*s, "SELECT count(*) FROM plain"), std::to_string(2 * kCalls * 2));
 }
+
+// A function an UPDATE calls for its SET, autonomous, must wait for another session's row. Oracle waits; here the
+// UPDATE holds the database's write gate, which the holder of that row needs to end its transaction, so the wait
+// could never end: it is ORA-00060 at once, and the statement fails as a whole.
+TEST_F(SessionThreads, AnAutonomousWaitInsideAWriteStatementIsADeadlockNotAHang)
+{
+    auto a = logOn();
+    auto b = logOn();
+    for (const char* sql : {
+             "CREATE TABLE t (id NUMBER PRIMARY KEY, v NUMBER)",
+             "INSERT INTO t VALUES (1, 0)",
+             "INSERT INTO t VALUES (2, 0)",
+             "COMMIT",
+             "CREATE FUNCTION bump RETURN NUMBER IS PRAGMA AUTONOMOUS_TRANSACTION; "
+             "BEGIN UPDATE t SET v = v + 1 WHERE id = 2; COMMIT; RETURN 1; END;",
+         })
+        a->execute(sql);
+    b->execute("UPDATE t SET v = 5 WHERE id = 2");
+    int code = -1;
+    runAll({ [&] { code = errorOf(*a, "UPDATE t SET v = bump() WHERE id = 1"); } }, std::chrono::seconds(120));
+    EXPECT_EQ(code, 60);
+    EXPECT_EQ(one(*a, "SELECT v FROM t WHERE id = 1"), "0");
+    b->rollback();
+    EXPECT_EQ(errorOf(*a, "UPDATE t SET v = bump() WHERE id = 1"), 0);
+    a->commit();
+    EXPECT_EQ(rows(*a, "SELECT v FROM t ORDER BY id"), (std::vector<std::string> { "1", "1" }));
+}
