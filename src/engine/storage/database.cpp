@@ -210,16 +210,12 @@ std::unique_ptr<Session> Database::logOn(
 
     catalog::Catalog cat(st->conn);
     auto user = cat.user(name);
-    bool caseSensitive = false;
-    {
-        storage::Stmt p(st->conn, R"(SELECT upper("VALUE$") FROM "PROPS$" WHERE "NAME" = 'sec_case_sensitive_logon')");
-        caseSensitive = p.step() && p.text(0) == "TRUE";
-    }
+    const bool caseSensitive = catalog::caseSensitiveLogon(st->conn);
     if (!user || user->type != 1) {
         catalog::passwordMatchesNothing(password);
         throw oraError(1017, "invalid username/password; logon denied");
     }
-    if (!catalog::passwordMatches(caseSensitive ? user->spare4 : user->password, name, password, caseSensitive))
+    if (!catalog::logOnMatches(user->password, user->spare4, name, password, caseSensitive))
         throw oraError(1017, "invalid username/password; logon denied");
     if (asSysdba && !user->sysdba)
         throw oraError(1031, "insufficient privileges");

@@ -118,7 +118,7 @@ std::optional<std::string> defaultValue(const ParameterDef& d, const std::string
         return major >= 12 ? "300" : "150";
     if (n == "sessions")
         return major >= 12 ? "472" : "170";
-    if (n == "timed_statistics")
+    if (n == "timed_statistics" || n == "sec_case_sensitive_logon")
         return "TRUE";
     if (n == "resource_limit")
         return major >= 12 ? "TRUE" : "FALSE";
