@@ -41,6 +41,7 @@ AutonomousTransaction::AutonomousTransaction(SessionState& s)
     s.constraintModes.clear();
     callerInTransaction_ = s.inTransaction;
     s.inTransaction = false;
+    callerTransactionEnds_ = s.transactionEnds;
     callerReadOnly_ = s.readOnlyTransaction;
     s.readOnlyTransaction = false;
     callerLockFloor_ = s.lockFloor;
@@ -65,6 +66,7 @@ AutonomousTransaction::~AutonomousTransaction()
     s_.savepoints = std::move(callerSavepoints_);
     s_.constraintModes = std::move(callerConstraintModes_);
     s_.inTransaction = callerInTransaction_;
+    s_.transactionEnds = callerTransactionEnds_;
     s_.readOnlyTransaction = callerReadOnly_;
     s_.lockFloor = callerLockFloor_;
     --nesting;

@@ -30,6 +30,7 @@ private:
     std::vector<Savepoint> callerSavepoints_;
     session::ConstraintModes callerConstraintModes_;
     bool callerInTransaction_ = false;
+    uint64_t callerTransactionEnds_ = 0; // the autonomous transaction's ends are not its caller's
     bool callerReadOnly_ = false;
     int64_t callerLockFloor_ = 0;
     int callerSqlFunctionDepth_ = 0;

@@ -75,6 +75,9 @@ struct SessionState {
     // Stored units a call recompiled in memory; their status is written when the call ends.
     std::vector<int64_t> revalidatedUnits;
     std::atomic<bool> inTransaction { false }; // Oracle's meaning; read from any thread
+    // Counts the ends of the session's transactions (COMMIT, ROLLBACK, also inside a PL/SQL call), so a call that
+    // fails can tell whether the transaction it began in is still the one open.
+    uint64_t transactionEnds = 0;
     std::vector<Savepoint> savepoints;
     // The lock mark the transaction's own locks start after: 0, or an autonomous transaction's start, whose COMMIT
     // and ROLLBACK leave its caller's locks held.

@@ -177,6 +177,7 @@ void endTransaction(SessionState& s)
     s.savepoints.clear();
     s.constraintModes.clear();
     s.inTransaction = false;
+    ++s.transactionEnds;
     jobs::transactionEnded(s);
     endTemporaryTransaction(s);
 }
