@@ -152,7 +152,12 @@ BExpr BinderImpl::converted(const BExpr& e, OraType to, int offset)
         noteBind(e, t);
         return e;
     }
-    auto c = types::implicitConversion(e.type, to);
+    // A bind's value read through a query's column (INSERT ... SELECT :b) has been bound as the text its slot
+    // expects: made a number as any text is, or it would be stored as text.
+    ExprType from = e.type;
+    if (from.isBind && to == OraType::Number)
+        from.isBind = false;
+    auto c = types::implicitConversion(from, to);
     if (!c) {
         ExprType want;
         want.type = to;
