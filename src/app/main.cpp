@@ -1,33 +1,38 @@
 // The program block: creates the application and its one main window, and runs the message loop until the main
 // window closes.
+#include "shell/Main.h"
+
 #include "admin/register_jobs.h"
+#include "admin/register_parameters.h"
 #include "admin/register_structure.h"
 #include "db/drivers.h"
 #include "db/oci/ociclient.h"
 #include "db/oci/ocidriver.h"
 #include "db/oci/tnsnames.h"
-#include "develop/register_plsql.h"
 #include "deploy/commandcheck.h"
 #include "deploy/mainrunner.h"
 #include "deploy/register_scripts.h"
 #include "deploy/register_transfer.h"
+#include "deploy/resultfiles.h"
+#include "develop/register_plsql.h"
+#include "develop/register_sqltools.h"
 #include "develop/registerwindows.h"
-#include "shell/connect.h"
-#include "shell/Main.h"
-#include "shell/themedgrid.h"
-
 #include "engine/engine.h"
 #include "engine/kit/kit.h"
 #include "platform/fileinfo.h"
 #include "platform/inifile.h"
+#include "shell/connect.h"
 #include "shell/settings.h"
+#include "shell/themedgrid.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
-
 #include <memory>
 
 // Whether the embedded database in `dir` is missing or was put aside because an older version of the program made it
@@ -50,7 +55,8 @@ static bool missingOrPutAside(const QString& dir)
         std::fprintf(stderr, "The database %s is of an older version and could not be put aside.\n", qPrintable(dir));
         return false;
     }
-    std::fprintf(stderr, "The database of an older version was put aside as %s; a new one is made.\n", qPrintable(aside));
+    std::fprintf(
+        stderr, "The database of an older version was put aside as %s; a new one is made.\n", qPrintable(aside));
     return true;
 }
 
@@ -98,12 +104,21 @@ static bool displayAvailable()
 }
 
 // The language of messages before the main window exists: the command list's LANGUAGE, else the settings'.
-static QString startLanguage(const deploy::CommandLineCheck& check)
+static QString startLanguage(const deploy::CommandLineCheck& check, const QString& settingsFile)
 {
     if (!check.language.isEmpty())
         return check.language;
-    const platform::IniFile settings(shell::settingsFilePath(platform::executableDir()));
+    const platform::IniFile settings(settingsFile);
     return settings.readString(QStringLiteral("PL/SQL"), QStringLiteral("CURR_LANGUAGE"), QStringLiteral("ANG"));
+}
+
+// An unattended run's standard error carries the run's own messages: what Qt says about the platform (a runtime
+// directory, window hints the offscreen platform ignores) is nothing the run did. Critical messages still go out.
+static void runMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
 int main(int argc, char* argv[])
@@ -115,16 +130,23 @@ int main(int argc, char* argv[])
         std::fputs(deploy::usageText().toLocal8Bit().constData(), stdout);
         return deploy::exitSucceeded;
     }
-    // A run with commands, or one that will only say why it cannot run, needs no display.
+    const shell::RunOptions options = shell::takeRunOptions(arguments);
+    // Where the program keeps its files depends on these names, also before the application object exists.
+    QApplication::setOrganizationName(QStringLiteral("Velmorant"));
+    QApplication::setApplicationName(QStringLiteral("Dremmox"));
+    // A run with a command line is unattended (also a logon alone, which ends when there is no display). It needs
+    // no display, and says only its own messages.
+    const bool unattended = !arguments.isEmpty();
+    const bool headless = unattended && !displayAvailable();
     const deploy::CommandLineCheck check = deploy::checkCommandLine(arguments, QDir::currentPath());
-    if ((check.runsCommands || !check.ok()) && !displayAvailable())
+    if (headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (unattended)
+        qInstallMessageHandler(runMessageHandler);
 
     QApplication app(argc, argv);
     // Every data grid a window asks for is the themed grid, from before the first window until the last is gone.
     shell::installThemedGrid();
-    QApplication::setOrganizationName(QStringLiteral("Velmorant"));
-    QApplication::setApplicationName(QStringLiteral("Dremmox"));
     QApplication::setApplicationVersion(platform::versionText());
     // The Oracle client is loaded only at the first logon to an Oracle alias: from DREMMOX_ORACLE_CLIENT when set (a
     // directory or the library file itself), else ORACLE_HOME, else the loader's search path.
@@ -132,8 +154,24 @@ int main(int argc, char* argv[])
     db::setOracleClientDriver(db::oci::clientDriver());
     db::setOracleAliasProvider(&db::oci::clientAliases);
 
+    // Every run starts without the error file of an earlier one, so that an error file found afterwards tells about
+    // this run, whatever status it ends with.
+    const QString errorFile = unattended
+        ? deploy::runFiles(
+            shell::settingsFileLocation(platform::executableDir(), false), deploy::programDataDirectory())
+              .errorFile
+        : QString();
+    if (!errorFile.isEmpty() && QFileInfo::exists(errorFile))
+        QFile::remove(errorFile);
+
     if (!check.ok()) {
-        std::fprintf(stderr, "%s\n", check.message(startLanguage(check)).toLocal8Bit().constData());
+        const QString message
+            = check.message(startLanguage(check, shell::settingsFileLocation(platform::executableDir(), false)));
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        QString error;
+        if (!deploy::writeErrorFile(errorFile, message.split(QLatin1Char('\n')), &error))
+            std::fprintf(
+                stderr, "The error file %s could not be written: %s\n", qPrintable(errorFile), qPrintable(error));
         return deploy::exitUsageOrLogon;
     }
 
@@ -141,13 +179,16 @@ int main(int argc, char* argv[])
     ensureDemoDatabase();
     develop::registerWindows();
     develop::registerPlsqlWindows();
+    develop::registerSqlToolWindows();
     deploy::registerScriptWindows();
     deploy::registerTransferWindows();
     admin::registerJobWindows();
     admin::registerStructureWindows();
+    admin::registerParameterWindow();
     auto window = std::make_unique<TfmMain>();
+    window->quietRun = options.quiet;
     shell::installConnectionSequence(*window);
-    deploy::installCommandRunner(*window);
+    deploy::installCommandRunner(*window, headless);
     TfmMain* main = window.get();
     QObject::connect(
         main, &TfmMain::closed, &app, [main] { QCoreApplication::exit(main->exitStatus); }, Qt::QueuedConnection);
@@ -155,8 +196,11 @@ int main(int argc, char* argv[])
     window->activateWindow(); // a display without a window manager activates nothing by itself
     const int result = QApplication::exec();
     // The last window closing quits the loop with 0 before the queued exit with the run's status comes: a run that
-    // failed says so whichever comes first.
-    const int status = main->exitStatus != 0 ? main->exitStatus : result;
+    // failed says so whichever comes first. Failures the runner did not write (a logon that ended the run before it
+    // began) go to the error file now.
+    int status = main->exitStatus != 0 ? main->exitStatus : result;
+    if (!deploy::writeRunErrorFile(*main))
+        status = std::max(status, int(deploy::exitCommandFailed));
     window.reset();
     shell::removeThemedGrid();
     return status;

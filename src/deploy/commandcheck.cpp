@@ -14,11 +14,14 @@ namespace text {
 inline constexpr RunnerText noFileName { "The command line names no command file after \"@\".",
     "Ukazna vrstica za \"@\" ne navaja ukazne datoteke." };
 inline constexpr RunnerText missing { "The command file %1 does not exist.", "Ukazna datoteka %1 ne obstaja." };
-inline constexpr RunnerText directory { "%1 is a directory, not a command file.",
-    "%1 je imenik, ne ukazna datoteka." };
+inline constexpr RunnerText missingCut { "The command file %1 does not exist (only the first %2 characters of a "
+                                         "command file's name are read).",
+    "Ukazna datoteka %1 ne obstaja (prebere se le prvih %2 znakov imena ukazne datoteke)." };
+inline constexpr RunnerText directory { "%1 is a directory, not a command file.", "%1 je imenik, ne ukazna datoteka." };
 inline constexpr RunnerText notRegular { "%1 is not a regular file.", "%1 ni navadna datoteka." };
-inline constexpr RunnerText unreadable { "The command file %1 cannot be read: %2", "Ukazne datoteke %1 ni mogoče "
-                                                                                     "prebrati: %2" };
+inline constexpr RunnerText unreadable { "The command file %1 cannot be read: %2",
+    "Ukazne datoteke %1 ni mogoče "
+    "prebrati: %2" };
 inline constexpr RunnerText tooLarge { "The command file %1 is too large (%2 bytes; a command file has at most %3).",
     "Ukazna datoteka %1 je prevelika (%2 bajtov; ukazna datoteka ima največ %3)." };
 inline constexpr RunnerText utf16 { "The command file %1 is written in UTF-16; save it as UTF-8 or Windows-1250 text.",
@@ -26,6 +29,18 @@ inline constexpr RunnerText utf16 { "The command file %1 is written in UTF-16; s
 inline constexpr RunnerText binary { "The command file %1 is not a text file (a control byte at offset %2).",
     "Ukazna datoteka %1 ni besedilna datoteka (kontrolni bajt na mestu %2)." };
 inline constexpr RunnerText empty { "The command file %1 holds no command.", "Ukazna datoteka %1 ne vsebuje ukaza." };
+inline constexpr RunnerText tooLong {
+    "Line %1: its parameters reach beyond the %2 characters a command line reads after its word, so they would be cut; "
+    "shorten them (a shorter directory, or a path relative to the working directory).",
+    "Vrstica %1: njeni parametri segajo čez %2 znakov, kolikor se jih prebere za ukazom, zato bi bili odrezani; "
+    "skrajšajte jih (krajši imenik ali pot glede na delovni imenik)."
+};
+inline constexpr RunnerText severalWithoutFile {
+    "The command file %1 runs once for every installation (its name begins with MU_), but the file vecInstalacij "
+    "cannot be read in %2. Nothing was run.",
+    "Ukazna datoteka %1 se izvede za vsako instalacijo (njeno ime se začne z MU_), vendar datoteke vecInstalacij v "
+    "%2 ni mogoče prebrati. Nič se ni izvedlo."
+};
 } // namespace text
 
 // Bytes that no text file holds: control characters other than tab, line and page breaks (and the DOS end-of-file
@@ -97,15 +112,20 @@ QString usageText()
         "                                        user, password and database fill the file's first CONNECT\n"
         "  dremmox @MU_FILE [user password db]   run the command file once for every installation registered in\n"
         "                                        VEXO_UTIL.VEXO_INSTALATIONS (needs the file vecInstalacij)\n"
+        "  dremmox --quiet ...                   the same, saying only what failed\n"
         "  dremmox --help                        print this text\n"
         "\n"
         "A command file holds one command a line: a word and up to three parameters, separated by blanks or in\n"
-        "double quotes; everything is read in upper case. A word that is no command stops the run before it starts.\n"
+        "double quotes; everything is read in upper case, and files are found whatever their case. A word that is\n"
+        "no command, or parameters beyond the 100 characters a line reads, stop the run before it starts. A file\n"
+        "without CONNECT logs on with the user, password and database after its name. The mode of several\n"
+        "installations follows the file's own name (MU_...) and needs vecInstalacij.\n"
         "\n"
         "Commands:\n"
         "  CONNECT user password [VEXOAUDT]      log on again (from the third line on; the first CONNECT logs on)\n"
         "  OWNER owner                           the default owner of the tools\n"
-        "  SCRIPT name [directory]               store and run the script directory/name.sql unless it has rows\n"
+        "  SCRIPT name [directory]               store and run the script directory/name.sql unless it has rows;\n"
+        "                                        a stored script whose rows are not all executed fails\n"
         "  LASTVERSIONCHECK name,name,...        skip the rest unless one of these scripts has been executed\n"
         "  ERRORS [owner|AUDIT]                  recompile invalid objects (the connected user's by default)\n"
         "  IMPORT arguments                      run the loader program (CURR_LOADER) and wait for it\n"
@@ -122,8 +142,10 @@ QString usageText()
         "instance.txt beside the program lists up to 20 databases: the commands run on each in turn.\n"
         "\n"
         "Exit status: 0 every command succeeded, 1 a command failed, 2 a usage or logon error.\n"
-        "Messages go to standard error; failures also to the error file (MONITOR.INI [UNATTENDED] ERROR_FILE,\n"
-        "by default dremmox.err in the program's data directory).\n");
+        "Messages go to standard error: a line as each command starts and ends, a long SCRIPT's progress every\n"
+        "5 seconds, the totals at the end, and the failures; these also to the error file, which every run\n"
+        "removes when it starts (MONITOR.INI [UNATTENDED] ERROR_FILE, by default dremmox.err in the program's data\n"
+        "directory).\n");
 }
 
 QString CommandLineCheck::message(const QString& language) const
@@ -140,15 +162,35 @@ CommandLineCheck checkCommandLine(const QStringList& arguments, const QString& w
     if (arguments.isEmpty())
         return check;
     if (arguments.first().startsWith(QLatin1Char('@'))
-        && !checkCommandFile(arguments.first().mid(1, shell::commandFileNameLimit), workingDir, check))
+        && !checkCommandFile(arguments.first().mid(1, shell::commandFileNameLimit), workingDir, check)) {
+        if (arguments.first().size() > shell::commandFileNameLimit + 1
+            && check.problems.front().text.en == text::missing.en)
+            check.problems.front() = { text::missingCut,
+                { arguments.first().mid(1, shell::commandFileNameLimit),
+                    QString::number(shell::commandFileNameLimit) } };
         return check;
-    const QStringList lines = runnerLines(shell::buildCommandList(arguments, workingDir));
+    }
+    const shell::CommandLine commandLine = shell::buildCommandList(arguments, workingDir);
+    if (commandLine.severalInstallations()) {
+        // The mode runs only where installations are kept; without its file it would run once, somewhere else.
+        QFile mark(shell::resolveFileNameIgnoringCase(QStringLiteral("vecInstalacij"), workingDir));
+        if (!mark.open(QIODevice::ReadOnly)) {
+            check.problems.push_back({ text::severalWithoutFile, { commandLine.commandFile, workingDir } });
+            return check;
+        }
+    }
+    const QStringList lines = runnerLines(commandLine);
     for (const UnknownCommand& u : unknownCommands(lines)) {
         if (u.word.isEmpty())
             check.problems.push_back({ runnertext::leadingBlank, { QString::number(u.line) } });
         else
             check.problems.push_back({ runnertext::unknownCommand, { QString::number(u.line), u.word } });
     }
+    // A parameter the tokenizer would cut off (a long path) would make the command work on another file, or on
+    // none: the line is refused before anything runs.
+    for (const int line : linesCutByTheLimit(lines))
+        check.problems.push_back(
+            { text::tooLong, { QString::number(line), QString::number(shell::commandRestLimit) } });
     for (const QString& line : lines) {
         const shell::ParsedCommand c = shell::parseCommand(line);
         if (c.command == QLatin1String("LANGUAGE"))

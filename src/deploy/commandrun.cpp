@@ -4,10 +4,13 @@
 #include "deploy/resultfiles.h"
 #include "shell/mainservices.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 
 #include <algorithm>
+#include <memory>
 
 namespace deploy {
 
@@ -18,10 +21,23 @@ bool is(const QString& word, const char* name)
     return word == QLatin1String(name);
 }
 
+// The parameters of a window command that name files or directories to read or write.
+std::vector<QString*> fileParameters(RunnerCommand& c)
+{
+    const QString& w = c.word;
+    if (is(w, "SCRIPT"))
+        return { &c.p2 };
+    if (is(w, "REFRESH") || is(w, "IZVEDISQL") || is(w, "VERSION"))
+        return { &c.p1 };
+    if (is(w, "COMPARE"))
+        return { &c.p1, &c.p2 };
+    return {};
+}
+
 } // namespace
 
-QString errorsOwner(const QString& p1, const QString& connUser, bool several, const QString& userVoxa,
-    const QString& userBildor)
+QString errorsOwner(
+    const QString& p1, const QString& connUser, bool several, const QString& userVoxa, const QString& userBildor)
 {
     QString owner = p1.isEmpty() || is(p1, "AUDIT") ? connUser.toUpper() : p1;
     if (several) {
@@ -38,6 +54,16 @@ QString grantGrantee(const QString& owner, const QString& grantee, bool several)
     if (several && is(grantee, "ZDR"))
         return QStringLiteral("G") + owner.mid(1, 10);
     return grantee;
+}
+
+shell::FilledText unfinishedScript(const QString& name, const ScriptState& state)
+{
+    const shell::FilledText first = state.firstFailedRow > 0
+        ? shell::fill(runnertext::scriptFirstFailedRow, { QString::number(state.firstFailedRow), state.firstError })
+        : shell::FilledText();
+    return shell::fill(runnertext::scriptUnfinished,
+        std::vector<shell::FilledText> { name, QString::number(state.notExecuted), QString::number(state.rows()),
+            QString::number(state.failed), first });
 }
 
 QStringList lastVersionNames(const QString& list)
@@ -79,12 +105,13 @@ RunnerCommand normaliseWindowCommand(const shell::ParsedCommand& parsed, int lin
     } else if (is(w, "SISTEM")) {
         const QString organisation = code();
         const QString name = c.p1.isEmpty() ? QString::fromLatin1(defaultSistemReport) : c.p1;
-        const ResultFileName report = makeResultFileName(name, QStringLiteral("SI"), organisation, input.resultDirectory);
+        const ResultFileName report
+            = makeResultFileName(name, QStringLiteral("SI"), organisation, input.resultDirectory);
         c.resultName = report.name;
         c.secondResultName = backupReportName(report, organisation);
     } else if (is(w, "IZVEDISQL")) {
-        c.resultName
-            = makeResultFileName(c.p1, QStringLiteral("QU"), code(), input.resultDirectory).name + QStringLiteral(".txt");
+        c.resultName = makeResultFileName(c.p1, QStringLiteral("QU"), code(), input.resultDirectory).name
+            + QStringLiteral(".txt");
     } else if (is(w, "VERSION")) {
         c.p1 += QStringLiteral(".VER");
         if (c.p3.isEmpty())
@@ -95,15 +122,81 @@ RunnerCommand normaliseWindowCommand(const shell::ParsedCommand& parsed, int lin
     return c;
 }
 
-CommandRun::CommandRun(RunnerHost& host, QStringList lines)
+CommandRun::CommandRun(RunnerHost& host, QStringList lines, std::function<qint64()> clock)
     : host(host)
     , lines(std::move(lines))
+    , now(std::move(clock))
 {
+    if (!now) {
+        auto timer = std::make_shared<QElapsedTimer>();
+        timer->start();
+        now = [timer] { return timer->elapsed(); };
+    }
+    runStartedAt = now();
 }
 
 QString CommandRun::say(const RunnerText& text, const QStringList& args) const
 {
     return runnerText(text, host.language(), args);
+}
+
+void CommandRun::note(const RunnerText& text, const std::vector<shell::FilledText>& args)
+{
+    const QString where = currentInstance.isEmpty() ? QString() : currentInstance + QStringLiteral(": ");
+    host.inform(clockTime() + where + runnerMessage(text, host.language(), args));
+}
+
+QString CommandRun::clockTime() const
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")); // a scheduler's log may keep no times
+}
+
+shell::FilledText CommandRun::statementCounts(const StatementCounts& counts)
+{
+    return shell::fill(runnertext::statementCounts,
+        { QString::number(counts.run), QString::number(counts.failed), QString::number(counts.left) });
+}
+
+QString CommandRun::seconds(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 1);
+}
+
+QString CommandRun::shownCommand(const shell::ParsedCommand& c)
+{
+    // A password never goes into a log.
+    const QString p2 = is(c.command, "CONNECT") && !c.p2.isEmpty() ? QStringLiteral("***") : c.p2;
+    QStringList parts { c.command, c.p1, p2, c.p3 };
+    while (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    for (QString& p : parts)
+        if (p.contains(QLatin1Char(' ')))
+            p = QLatin1Char('"') + p + QLatin1Char('"');
+    return parts.join(QLatin1Char(' '));
+}
+
+void CommandRun::statementsRan(const StatementCounts& counts)
+{
+    commandStatements = counts;
+    // A long script says how far it got now and then, never more often than every few seconds.
+    const qint64 at = now();
+    if (at - lastProgressAt < progressIntervalMs)
+        return;
+    lastProgressAt = at;
+    note(runnertext::scriptProgress,
+        { QString::number(state.line), QString::number(counts.run), QString::number(counts.failed),
+            QString::number(counts.left), seconds(at - commandStartedAt) });
+}
+
+QString CommandRun::summary(int status) const
+{
+    const shell::FilledText counts = totals.run + totals.failed + totals.left > 0
+        ? statementCounts({ totals.run, totals.failed, totals.left })
+        : shell::FilledText();
+    return clockTime()
+        + runnerMessage(runnertext::runSummary, host.language(),
+            std::vector<shell::FilledText> { QString::number(status), seconds(now() - runStartedAt),
+                QString::number(totals.commands), QString::number(totals.commandsFailed), counts });
 }
 
 void CommandRun::fail(int status, const QString& text, const QString& errorFileLine)
@@ -113,8 +206,8 @@ void CommandRun::fail(int status, const QString& text, const QString& errorFileL
     f.line = state.line;
     f.text = text;
     const QString where = currentInstance.isEmpty() ? QString() : currentInstance + QStringLiteral(": ");
-    f.errorFileLine = errorFileLine.isEmpty() ? where + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))
-                                              : errorFileLine;
+    f.errorFileLine
+        = errorFileLine.isEmpty() ? where + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) : errorFileLine;
     f.status = status;
     failures_.push_back(f);
     ++state.failures;
@@ -124,6 +217,12 @@ void CommandRun::fail(int status, const QString& text, const QString& errorFileL
 void CommandRun::fail(const RunnerText& text, const QStringList& args, int status)
 {
     fail(status, say(text, args));
+}
+
+QString CommandRun::withReason(const QString& text) const
+{
+    const QString reason = host.lastLogonFailure();
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }
 
 int CommandRun::exitStatus() const
@@ -171,7 +270,7 @@ void CommandRun::runInstance(const std::optional<QString>& alias)
     host.shrinkMainWindow();
     if (!host.connected() && !host.logOn()) {
         const LogonValues v = host.logonValues();
-        fail(runnertext::logonFailed, { v.server, v.user }, 2);
+        fail(2, withReason(say(runnertext::logonFailed, { v.server, v.user })));
         verdicts.push_back(false);
         return;
     }
@@ -202,8 +301,9 @@ void CommandRun::finishList()
             state.restrictedByRun = false;
             host.report(say(runnertext::restrictedRestored));
         } else {
-            fail(1, say(runnertext::commandFailed, { QString::number(state.line), QStringLiteral("RESTRICTEDLOGIN"),
-                                                   QStringLiteral("DISABLE") }));
+            fail(1,
+                say(runnertext::commandFailed,
+                    { QString::number(state.line), QStringLiteral("RESTRICTEDLOGIN"), QStringLiteral("DISABLE") }));
         }
     }
 }
@@ -214,8 +314,8 @@ void CommandRun::runLine(const QString& text)
     shell::ParsedCommand c = shell::parseCommand(text);
     // A CONNECT names VOXA or BILDOR to mean the installation's user, so it is read before the substitution.
     if (several && !is(c.command, "CONNECT") && installation)
-        c = shell::parseCommand(shell::zamenjave(text, QStringLiteral("UKAZ"), installation->userVoxa,
-            installation->userBildor));
+        c = shell::parseCommand(
+            shell::zamenjave(text, QStringLiteral("UKAZ"), installation->userVoxa, installation->userBildor));
     if (c.command.isEmpty()) {
         if (!text.trimmed().isEmpty())
             fail(runnertext::leadingBlank, { QString::number(state.line) }, 2);
@@ -233,9 +333,15 @@ void CommandRun::runLine(const QString& text)
         return;
     }
     const QString& w = c.command;
+    if (is(w, "CONNECT") && state.line < firstRunnerConnectLine)
+        return; // the start-up's logon
+    // Each command says when it starts and how it ended, so that a scheduler's log shows what happened.
+    const int failuresBefore = state.failures;
+    const qint64 startedAt = now();
+    commandStatements.reset();
+    note(runnertext::commandStarted, { QString::number(state.line), shownCommand(c) });
     if (is(w, "CONNECT")) {
-        if (state.line >= firstRunnerConnectLine)
-            runConnect(c);
+        runConnect(c);
     } else if (is(w, "OWNER")) {
         host.setOwner(c.p1);
     } else if (is(w, "LARGERB")) {
@@ -249,6 +355,19 @@ void CommandRun::runLine(const QString& text)
     } else {
         runWindowCommand(c);
     }
+    const bool failed = state.failures > failuresBefore;
+    ++totals.commands;
+    if (failed)
+        ++totals.commandsFailed;
+    shell::FilledText counts;
+    if (commandStatements) {
+        totals.run += commandStatements->run;
+        totals.failed += commandStatements->failed;
+        totals.left += commandStatements->left;
+        counts = statementCounts(*commandStatements);
+    }
+    note(failed ? runnertext::commandEndedFailed : runnertext::commandEnded,
+        { QString::number(state.line), w, seconds(now() - startedAt), counts });
 }
 
 void CommandRun::runConnect(const shell::ParsedCommand& c)
@@ -286,9 +405,26 @@ void CommandRun::runConnect(const shell::ParsedCommand& c)
     }
     if (!host.logOn() || !host.connected()) {
         const LogonValues now = host.logonValues();
-        fail(runnertext::connectFailed, { QString::number(state.line), now.server, now.user }, 2);
+        fail(2, withReason(say(runnertext::connectFailed, { QString::number(state.line), now.server, now.user })));
         state.skipRest = true;
     }
+}
+
+void CommandRun::scriptStoredBefore(const QString& name, const ScriptState& stored, const QString& user)
+{
+    const QString line = QString::number(state.line);
+    // Rows stored by other users only are said: the script is not deployed under this user's name.
+    if (!several && !stored.owners.isEmpty() && !stored.owners.contains(user.toUpper()))
+        note(runnertext::scriptOfOtherOwners, { line, name, stored.owners.join(QStringLiteral(", ")), user });
+    commandStatements = StatementCounts { 0, 0, stored.notExecuted + stored.failed };
+    if (!stored.finished()) {
+        // Run once means not twice, not "no more": a script left unfinished fails, for a person to finish it.
+        fail(1,
+            runnerMessage(runnertext::commandFailed, host.language(),
+                std::vector<shell::FilledText> { line, QStringLiteral("SCRIPT"), unfinishedScript(name, stored) }));
+        return;
+    }
+    note(runnertext::scriptDoneBefore, { line, name, QString::number(stored.executed) });
 }
 
 void CommandRun::runLargeRB(const shell::ParsedCommand& c)
@@ -375,29 +511,34 @@ void CommandRun::runWindowCommand(const shell::ParsedCommand& c)
     input.resultDirectory = host.resultDirectory();
     input.organisationCode = [this] { return host.organisationCode(); };
     RunnerCommand command = normaliseWindowCommand(c, state.line, input);
+    // The files a command names are found through the one resolver, whatever case the command file gave them in.
+    for (QString* file : fileParameters(command))
+        if (!file->isEmpty())
+            *file = host.resolveFile(*file);
 
     if (is(command.word, "SCRIPT")) {
-        if (several) {
-            // A script stored for this installation's owner before has been deployed there.
-            QString error;
-            const std::optional<qint64> rows = host.scriptRowsOfOwner(command.p1, input.connUser, &error);
-            if (!rows) {
-                fail(runnertext::scriptCountFailed, { line, error });
-                return;
-            }
-            if (*rows > 0) {
-                host.report(say(runnertext::scriptStoredBefore, { line, command.p1, input.connUser }));
-                return;
-            }
+        // A script is stored and run once (per installation's owner in the several-installations mode).
+        QString error;
+        const std::optional<ScriptState> stored
+            = host.scriptState(command.p1, several ? input.connUser : QString(), &error);
+        if (!stored) {
+            fail(runnertext::scriptCountFailed, { line, error });
+            return;
+        }
+        if (stored->rows() > 0) {
+            scriptStoredBefore(command.p1, *stored, input.connUser);
+            return;
         }
         host.clearScriptFailure();
     } else if (is(command.word, "COMPARE")) {
         host.prepareReportHeader();
     } else if (is(command.word, "VERSION")) {
-        command.p1 = host.resolveFile(command.p1);
         host.setVersionOK(false);
     }
 
+    commandStartedAt = now();
+    lastProgressAt = commandStartedAt;
+    command.progress = [this](const StatementCounts& counts) { statementsRan(counts); };
     const std::optional<RunnerCommandResult> result = host.runWindowCommand(command);
     if (!result) {
         fail(runnertext::notAvailable, { line, command.word });
@@ -422,9 +563,10 @@ void CommandRun::runWindowCommand(const shell::ParsedCommand& c)
         fail(runnertext::invalidObjectsLeft, { line, command.p1 });
         return;
     }
-    if (!result->ok)
-        fail(runnertext::commandFailed,
-            { line, command.word, result->message.isEmpty() ? QStringLiteral("see above") : result->message });
+    if (!result->ok && result->message.isEmpty())
+        fail(runnertext::commandFailedWithoutReason, { line, command.word });
+    else if (!result->ok)
+        fail(runnertext::commandFailed, { line, command.word, result->message });
 }
 
 } // namespace deploy

@@ -37,6 +37,26 @@ struct Installation {
     QString passBildor;
 };
 
+// What the script table holds of a script a SCRIPT command names: the rows of each status, the first failed row,
+// and whose rows they are.
+struct ScriptState {
+    qint64 executed = 0; // "X"
+    qint64 failed = 0; // "E"
+    qint64 notExecuted = 0; // "N"
+    qint64 setAside = 0; // "D", and rows of any other status
+    int firstFailedRow = 0; // the counter of the first "E" row; 0 when none
+    QString firstError; // its outcome text
+    QStringList owners; // the owners of the rows (empty when the table keeps no owner)
+
+    qint64 rows() const { return executed + failed + notExecuted + setAside; }
+    // Every row ran or was set aside: the script is deployed.
+    bool finished() const { return failed == 0 && notExecuted == 0; }
+};
+
+// Why a stored script is not run again, in both languages: "the script ... was stored before and is not finished:
+// ..." with the rows left and the first failed row's error, for a SCRIPT command and the script executor alike.
+shell::FilledText unfinishedScript(const QString& name, const ScriptState& state);
+
 class RunnerHost {
 public:
     virtual ~RunnerHost() = default;
@@ -44,6 +64,8 @@ public:
     virtual QString language() const = 0;
     // A message of the run (standard error).
     virtual void report(const QString& text) = 0;
+    // A message that is no failure (what a command did, the run's progress); a quiet run leaves it out.
+    virtual void inform(const QString& text) = 0;
 
     // --- the main session ---
     virtual LogonValues logonValues() const = 0;
@@ -52,6 +74,8 @@ public:
     virtual void disconnect() = 0;
     // Logs on by itself with the logon values; true when the main session is connected afterwards.
     virtual bool logOn() = 0;
+    // Why the last logOn() failed, in words (empty when not known).
+    virtual QString lastLogonFailure() const { return {}; }
     // CONNECT's password parameter as the start-up takes it (codes, audit-host form, saved login data).
     virtual void applyConnectPassword(const QString& p2) = 0;
     // Shrinks the main window to its tool bar when the settings ask for it.
@@ -79,8 +103,9 @@ public:
     virtual void prepareReportHeader() = 0; // userVhodniParametri into meVhod
     virtual QString defaultScriptDirectory() const = 0;
     virtual QString resultDirectory() const = 0;
-    // The rows a script has for an owner; nullopt with the reason when they could not be counted.
-    virtual std::optional<qint64> scriptRowsOfOwner(const QString& script, const QString& owner, QString* error) = 0;
+    // The rows a script has: of the owner when one is given (the several-installations mode), else of every owner.
+    // nullopt with the reason when they could not be read.
+    virtual std::optional<ScriptState> scriptState(const QString& script, const QString& owner, QString* error) = 0;
     virtual void clearScriptFailure() = 0; // pExecuteScriptNapaka := false
     virtual void setVersionOK(bool ok) = 0;
     virtual bool versionOK() const = 0;
@@ -137,16 +162,20 @@ RunnerCommand normaliseWindowCommand(const shell::ParsedCommand& parsed, int lin
 
 // The owner of ERRORS: the connected user for an empty p1 or AUDIT; in the several-installations mode VOXA and
 // BILDOR become the installation's users.
-QString errorsOwner(const QString& p1, const QString& connUser, bool several, const QString& userVoxa,
-    const QString& userBildor);
+QString errorsOwner(
+    const QString& p1, const QString& connUser, bool several, const QString& userVoxa, const QString& userBildor);
 // GRANT's grantee: in the several-installations mode ZDR becomes "G" and characters 2 to 11 of the owner.
 QString grantGrantee(const QString& owner, const QString& grantee, bool several);
 // The names of LASTVERSIONCHECK's list ("V1,V2"): trimmed, without empty ones.
 QStringList lastVersionNames(const QString& list);
 
+// A long SCRIPT says how far it got at most this often.
+inline constexpr qint64 progressIntervalMs = 5000;
+
 class CommandRun {
 public:
-    CommandRun(RunnerHost& host, QStringList lines);
+    // `clock` gives milliseconds from any fixed point (a test's own); by default the time since construction.
+    CommandRun(RunnerHost& host, QStringList lines, std::function<qint64()> clock = {});
 
     // The single-installation run: once per alias of the list, or once on the current connection when the list is
     // empty. Every instance logs on with the logon values the run started with.
@@ -164,6 +193,8 @@ public:
     const InstanceState& lastInstance() const { return state; }
     // Each instance's verdict in order: it may close (close allowed, no failed import).
     const std::vector<bool>& instanceVerdicts() const { return verdicts; }
+    // The run's last line: the exit status, the time, the commands and how many failed, the statements.
+    QString summary(int status) const;
 
 private:
     void runInstance(const std::optional<QString>& alias);
@@ -177,9 +208,19 @@ private:
     void runLastVersionCheck(const shell::ParsedCommand& c);
     void runImport(const shell::ParsedCommand& c);
     void runWindowCommand(const shell::ParsedCommand& c);
+    void scriptStoredBefore(const QString& name, const ScriptState& stored, const QString& user);
     void fail(int status, const QString& text, const QString& errorFileLine = {});
     void fail(const RunnerText& text, const QStringList& args, int status = 1);
+    // A logon failure's text with the reason the logon gave, on a line of its own.
+    QString withReason(const QString& text) const;
     QString say(const RunnerText& text, const QStringList& args = {}) const;
+    // A message that is no failure (what a command did, how far it got), with the time of day: host.inform.
+    void note(const RunnerText& text, const std::vector<shell::FilledText>& args);
+    QString clockTime() const;
+    static shell::FilledText statementCounts(const StatementCounts& counts);
+    static QString seconds(qint64 ms);
+    static QString shownCommand(const shell::ParsedCommand& c);
+    void statementsRan(const StatementCounts& counts);
 
     RunnerHost& host;
     QStringList lines;
@@ -190,6 +231,19 @@ private:
     bool several = false;
     std::optional<Installation> installation;
     bool aborted = false;
+
+    std::function<qint64()> now;
+    qint64 runStartedAt = 0;
+    qint64 commandStartedAt = 0;
+    qint64 lastProgressAt = 0;
+    std::optional<StatementCounts> commandStatements; // of the command at work, when it ran statements
+    struct Totals {
+        int commands = 0;
+        int commandsFailed = 0;
+        qint64 run = 0;
+        qint64 failed = 0;
+        qint64 left = 0;
+    } totals;
 };
 
 } // namespace deploy

@@ -81,4 +81,46 @@ std::vector<UnknownCommand> unknownCommands(const QStringList& lines)
     return unknown;
 }
 
+int parametersEnd(const QString& line)
+{
+    const qsizetype firstBlank = line.indexOf(QLatin1Char(' '));
+    if (firstBlank < 0)
+        return 0;
+    const QString rest = line.mid(firstBlank + 1);
+    // The parameters as the tokenizer takes them, without its limit: up to three, each ended by a blank, or by the
+    // closing quote when it begins with one.
+    qsizetype at = 0;
+    qsizetype end = 0;
+    for (int n = 0; n < 3; ++n) {
+        if (n > 0)
+            while (at < rest.size() && rest.at(at) == QLatin1Char(' '))
+                ++at;
+        if (at >= rest.size())
+            break;
+        qsizetype stop;
+        if (rest.at(at) == QLatin1Char('"')) {
+            stop = rest.indexOf(QLatin1Char('"'), at + 1);
+            if (stop < 0)
+                return int(rest.size());
+            ++stop;
+        } else {
+            stop = rest.indexOf(QLatin1Char(' '), at);
+            if (stop < 0)
+                stop = rest.size();
+        }
+        end = stop;
+        at = stop;
+    }
+    return int(end);
+}
+
+std::vector<int> linesCutByTheLimit(const QStringList& lines)
+{
+    std::vector<int> cut;
+    for (int i = 0; i < lines.size(); ++i)
+        if (parametersEnd(lines.at(i)) > shell::commandRestLimit)
+            cut.push_back(i + 1);
+    return cut;
+}
+
 } // namespace deploy

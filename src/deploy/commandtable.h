@@ -46,4 +46,10 @@ struct UnknownCommand {
 };
 std::vector<UnknownCommand> unknownCommands(const QStringList& lines);
 
+// Where a line's parameters end (up to three, the characters after the command word's blank): the tokenizer reads
+// no more than shell::commandRestLimit characters, so a longer end means parameters it would lose or cut.
+int parametersEnd(const QString& line);
+// The lines (from 1) whose parameters reach beyond what the tokenizer reads.
+std::vector<int> linesCutByTheLimit(const QStringList& lines);
+
 } // namespace deploy

@@ -8,8 +8,8 @@
 #include "db/session.h"
 #include "deploy/execthread.h"
 #include "deploy/scriptstats.h"
-#include "develop/lastver.h"
 #include "shell/Main.h"
+#include "shell/lastver.h"
 #include "shell/localmessagedlg.h"
 #include "shell/pendingwork.h"
 #include "shell/sqleditor.h"
@@ -98,7 +98,8 @@ TThemedDBGrid* dataGrid(QWidget* parent, const char* name)
         themed = static_cast<TThemedDBGrid*>(shell::createDataGrid(QStringLiteral("TThemedDBGrid"), parent));
     }
     themed->setObjectName(QString::fromLatin1(name));
-    themed->setDrawNullCells(true);
+    // An empty outcome (a row that ran without error, or has not run) is an empty cell, not a "null" to read.
+    themed->setDrawNullCells(false);
     themed->setWordWrap(false);
     themed->verticalHeader()->setDefaultSectionSize(themed->fontMetrics().height() + 6);
     return themed;
@@ -259,8 +260,8 @@ QWidget* TfmScript::buildHeader()
     edFilter->setMinimumWidth(100);
     edFilter->setMaximumWidth(160);
     spFltScript = named(new QPushButton(w), "spFltScript");
-    for (QWidget* c : std::initializer_list<QWidget*> { laAllScripts, cbAllScripts, laStat, cbStat, laNapaka, edNapaka,
-             laFilter, edFilter, spFltScript })
+    for (QWidget* c : std::initializer_list<QWidget*> {
+             laAllScripts, cbAllScripts, laStat, cbStat, laNapaka, edNapaka, laFilter, edFilter, spFltScript })
         l->addWidget(c);
     l->addStretch(1);
     QFont bold = laAllScripts->font();
@@ -425,8 +426,8 @@ QWidget* TfmScript::buildSearchPage()
     edFindFilter = named(new QLineEdit(TabSearch), "edFindFilter");
     btFind = named(new QPushButton(TabSearch), "btFind");
     btFind->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    for (QWidget* c : std::initializer_list<QWidget*> {
-             laFindScript, edFindScript, laFindStat, cbFIndStat, laFindNapaka, edFindNapaka, laFindFilter, edFindFilter, btFind })
+    for (QWidget* c : std::initializer_list<QWidget*> { laFindScript, edFindScript, laFindStat, cbFIndStat,
+             laFindNapaka, edFindNapaka, laFindFilter, edFindFilter, btFind })
         row->addWidget(c);
     row->addStretch(1);
     l->addLayout(row);
@@ -539,6 +540,8 @@ void TfmScript::wire()
         if (mainWindow)
             mainWindow->currentScript = edSkripta->text();
     });
+    // Enter in the script name loads the file, as the "." button does.
+    connect(edSkripta, &QLineEdit::returnPressed, this, &TfmScript::btOpenFileClick);
     connect(edDir, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (mainWindow)
             mainWindow->currentScriptDir = text;
@@ -617,7 +620,7 @@ void TfmScript::FormCreate()
     edDir->setText(mainWindow ? mainWindow->currentScriptDir : QString());
     if (mainWindow && osOracle) {
         readLargeRBState();
-        laLastVer->setText(develop::GetLastVer(mainWindow->currLastVer, mainWindow->connServer, mainWindow->connUser));
+        laLastVer->setText(shell::GetLastVer(mainWindow->currLastVer, mainWindow->connServer, mainWindow->connUser));
         p_owner = mainWindow->hooks.aliJeVecInstacijNaTrenutniInstanci
             && mainWindow->hooks.aliJeVecInstacijNaTrenutniInstanci(mainWindow->connServer);
         p_scriptDateOwner = osOracle->connected() && deploy::hasOwnerColumns(*osOracle);
@@ -631,11 +634,20 @@ QString TfmScript::languageOf() const
     return mainWindow ? mainWindow->currLanguage : QString();
 }
 
+QString TfmScript::inRunLanguage(const std::function<QString(const deploy::ScriptTexts&)>& make) const
+{
+    const QString own = make(texts);
+    if (!p_auto || languageOf() != QLatin1String("SLO"))
+        return own;
+    const QString english = make(deploy::scriptTexts(QString()));
+    return english == own ? own : own + QStringLiteral(" / ") + english;
+}
+
 void TfmScript::setTexts()
 {
-    texts = mainWindow ? deploy::scriptTexts(languageOf(), mainWindow->nizStop, mainWindow->nizCommit,
-                                    mainWindow->nizRollback)
-                       : deploy::scriptTexts(QString());
+    texts = mainWindow
+        ? deploy::scriptTexts(languageOf(), mainWindow->nizStop, mainWindow->nizCommit, mainWindow->nizRollback)
+        : deploy::scriptTexts(QString());
     const bool slo = languageOf() == QLatin1String("SLO");
     // The Slovenian caption is set after the English one with the user and server, so it goes without them.
     if (slo || !mainWindow)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -42,6 +43,21 @@ class Session;
 namespace shell {
 class SqlEditor;
 }
+
+namespace deploy {
+
+// What the window's unattended store and run tell the command that set it up: how far the run got (also while it is
+// at work) and, when it failed, why in one line.
+struct ScriptRunReport {
+    int run = 0; // statements run by this window
+    int failed = 0; // of them, failed (tolerated errors not counted)
+    qint64 left = 0; // rows of the script still not executed
+    QString failure; // why the store or the run failed; empty when it did not
+    // Called after each statement of the run; cheap enough for runs of many short statements.
+    std::function<void(const ScriptRunReport&)> progress;
+};
+
+} // namespace deploy
 
 class TfmScript : public QMainWindow {
     Q_OBJECT
@@ -100,6 +116,7 @@ public:
     TfmMain* mainWindow = nullptr;
     db::Session* osOracle = nullptr;
     bool p_auto = false; // unattended: store and run the script of edSkripta, then close
+    deploy::ScriptRunReport* runReport = nullptr; // filled by the unattended store and run, when set
     bool p_owner = false; // owner mode: lists and the row query limited to the connected user's rows
     bool p_scriptDateOwner = false; // the table has SCRIPT_OWNER and SCRIPT_DATE
     bool brezVprasanja = false;
@@ -257,6 +274,14 @@ private:
     bool recordOutcome(const QString& rowId, const deploy::RowOutcome& outcome);
     void autoRun();
     void finishAutoRun(bool failed);
+    // The message of a row that broke the run off: the statement (echoed at most echoLimit characters) and the
+    // server's message.
+    QString failedRowText(const deploy::ScriptRow& row) const;
+    static QString leftNote(const deploy::ScriptTexts& t, qint64 left);
+    // Makes the row with this ROWID the list's current row (the first row when it is not listed).
+    void showRow(const QString& rowId);
+    // Keeps the first reason an unattended store or run failed for, for the command that started it.
+    void noteAutoFailure(const QString& reason);
     void setPendingReset(bool on);
     bool mayEndMainSession(const QString& action);
     // Messages: the system's message dialog, or the error output in an unattended run.
@@ -265,6 +290,9 @@ private:
     void showDbError(const QString& message);
     void meLongLeft();
     QString languageOf() const;
+    // A message made from the window's texts: in the window's language, and in an unattended Slovenian run followed
+    // by the English text, as every message of an unattended run is.
+    QString inRunLanguage(const std::function<QString(const deploy::ScriptTexts&)>& make) const;
 
     std::unique_ptr<TExecSqlThread> thread;
     quint64 threadGeneration = 0;
@@ -273,6 +301,8 @@ private:
     bool autoStarted = false; // the unattended work was started by an activation; later ones do not repeat it
     bool resetPending = false; // a status reset waits for Commit or Rollback
     bool ignoreTypeChange = false;
+    QString autoFailure; // the first failure of the unattended work, one line
+    deploy::RowOutcome lastOutcome; // of the row ExecScript ran last
     bool savingStatement = false; // a changed statement text is being written (its question may take the focus)
     QString shownRowId;
 };

@@ -1,12 +1,11 @@
 // TfmScript: the script list and its header filter, the maintenance of stored rows (status toggle, reset, text
 // edit, deletion), the search over all scripts, the statistics page and the deletion of several scripts.
-#include "deploy/execScr.h"
-
 #include "db/dataset.h"
 #include "db/displaytext.h"
 #include "db/oracleerror.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "deploy/execScr.h"
 #include "deploy/scriptstats.h"
 #include "shell/Main.h"
 #include "shell/gridutils.h"
@@ -277,17 +276,18 @@ void TfmScript::btStatRefreshClick()
     std::vector<deploy::StatCount> counts;
     try {
         db::Query q(osOracle);
-        q.setSql(deploy::statSql(p_owner));
-        q.setVariable(QStringLiteral("skripta"), edStatScript->text().trimmed().isEmpty()
-                ? QStringLiteral("A")
-                : edStatScript->text().trimmed().toUpper() + QLatin1Char('%'));
+        const bool withOwner = p_owner || p_scriptDateOwner;
+        q.setSql(deploy::statSql(p_owner, p_scriptDateOwner));
+        q.setVariable(QStringLiteral("skripta"),
+            edStatScript->text().trimmed().isEmpty() ? QStringLiteral("A")
+                                                     : edStatScript->text().trimmed().toUpper() + QLatin1Char('%'));
         if (p_owner)
             q.setVariable(QStringLiteral("upor"), ownerOrStar());
         q.execute();
-        const int first = p_owner ? 1 : 0;
+        const int first = withOwner ? 1 : 0;
         for (; !q.eof(); q.next()) {
             deploy::StatCount c;
-            if (p_owner)
+            if (withOwner)
                 c.owner = q.field(0).toString();
             c.name = q.field(first).toString();
             c.date = db::displayText(q.field(first + 1), db::FieldType::Date, osOracle->dateFormat());

@@ -1,12 +1,11 @@
 // TfmScript: the execute page. The statement list of the current script, and the runs: Execute All over the "N"
 // rows in counter order (read a batch at a time), Execute Current Script, each statement directly or on the
 // statement thread, with its status and outcome written and committed right after it.
-#include "deploy/execScr.h"
-
 #include "db/dataset.h"
 #include "db/oracleerror.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "deploy/execScr.h"
 #include "deploy/execthread.h"
 #include "shell/Main.h"
 #include "shell/gridutils.h"
@@ -15,10 +14,10 @@
 #include "shell/themedgrid.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -147,8 +146,8 @@ void TfmScript::napolniSkriptoIzTabele()
 void TfmScript::enDisButtons(bool on)
 {
     for (QWidget* w : std::initializer_list<QWidget*> { spExecOne, spExecAllScript, btRefresh, cbShowType, sbNeizvedeno,
-             spDelete, spDeleteAll, cbAllScripts, dbgSkripte, tbOpenF, tbSearch, tbStat, tbDeleteMore, spFltScript, cbStat,
-             btScriptPut })
+             spDelete, spDeleteAll, cbAllScripts, dbgSkripte, tbOpenF, tbSearch, tbStat, tbDeleteMore, spFltScript,
+             cbStat, btScriptPut })
         w->setEnabled(on);
     if (on)
         btScriptPut->setEnabled(meVse->lines() > 0 && !meVse->text().isEmpty());
@@ -176,10 +175,13 @@ deploy::ExecutionOutcome TfmScript::runOnThread(const QString& sql)
     thread = std::make_unique<TExecSqlThread>(quDyn, osOracle, this);
     const quint64 generation = ++threadGeneration;
     // The completion arrives as a queued call; one of an earlier statement that comes late changes nothing.
-    connect(thread.get(), &TExecSqlThread::DeloKoncano, this, [this, generation] {
-        if (generation == threadGeneration)
-            threadNadaljuj = true;
-    }, Qt::QueuedConnection);
+    connect(
+        thread.get(), &TExecSqlThread::DeloKoncano, this,
+        [this, generation] {
+            if (generation == threadGeneration)
+                threadNadaljuj = true;
+        },
+        Qt::QueuedConnection);
     thread->start(QThread::LowestPriority);
     // The window stays alive (progress, Stop) while the statement runs.
     while (!thread->wait(QDeadlineTimer(20)))
@@ -250,6 +252,7 @@ bool TfmScript::ExecScript(const deploy::ScriptRow& row)
     } else {
         outcome = runStatement(row.text, directive);
     }
+    lastOutcome = outcome;
     if (!recordOutcome(row.rowId, outcome))
         return false;
     return outcome.result;
@@ -283,8 +286,8 @@ void TfmScript::spExecOneClick()
     enDisButtons(true);
     runAtWork = false;
     refreshCurrentRow();
-    message(ok ? texts.nizOneOk : texts.nizOneNok,
-        int(ok ? shell::MsgDlgType::mtInformation : shell::MsgDlgType::mtError));
+    message(
+        ok ? texts.nizOneOk : texts.nizOneNok, int(ok ? shell::MsgDlgType::mtInformation : shell::MsgDlgType::mtError));
     if (closeAfterRun)
         close();
 }
@@ -312,6 +315,8 @@ void TfmScript::spExecAllScriptClick()
         mainWindow->pExecuteScriptNapaka = true;
         return;
     }
+    if (runReport)
+        *runReport = deploy::ScriptRunReport { 0, 0, 0, {}, runReport->progress };
     runAtWork = true;
     konec = false;
     enDisButtons(false);
@@ -335,6 +340,7 @@ void TfmScript::spExecAllScriptClick()
 
     QElapsedTimer pumpClock;
     deploy::ScriptRow last;
+    QString failedRowId;
     int after = 0;
     int runNo = 0;
     int errors = 0;
@@ -367,23 +373,42 @@ void TfmScript::spExecAllScriptClick()
             }
             const bool ok = ExecScript(row);
             last = row;
+            if (!ok)
+                ++errors;
+            if (runReport) {
+                runReport->run = runNo;
+                runReport->failed = errors;
+                runReport->left = std::max<qint64>(0, toExecute - runNo);
+                if (runReport->progress)
+                    runReport->progress(*runReport);
+            }
             if (ok)
                 continue;
-            laErrors->setText(QString::number(++errors));
+            if (failedRowId.isEmpty())
+                failedRowId = row.rowId;
+            laErrors->setText(QString::number(errors));
             showRunProgress(row, runNo, toExecute);
             if (cbStopOnError->isChecked()) {
                 konec = true;
                 broke = true;
                 if (cbMess->isChecked())
-                    message(mainWindow->nizError + QStringLiteral(":") + QStringLiteral("\r\n\r\n") + row.text,
-                        int(shell::MsgDlgType::mtConfirmation), shell::MsgDlgBtn::mbYes);
+                    message(failedRowText(row), int(shell::MsgDlgType::mtWarning), shell::MsgDlgBtn::mbOK);
                 break;
             }
         }
     }
     if (!last.name.isEmpty())
         showRunProgress(last, runNo, toExecute);
-    laToExecute->setText(QString::number(std::max<qint64>(0, toExecute - runNo)));
+    // What is left is counted again: rows may have been stored, reset or set aside meanwhile.
+    qint64 left = std::max<qint64>(0, toExecute - runNo);
+    try {
+        left = deploy::countToExecute(*osOracle, f);
+    } catch (const db::OracleError&) {
+        // The estimate stands.
+    }
+    laToExecute->setText(QString::number(left));
+    if (runReport)
+        runReport->left = left;
     showRunView(false);
     if (broke) {
         p_napaka = true;
@@ -393,20 +418,69 @@ void TfmScript::spExecAllScriptClick()
             osOracle->commit();
             setPendingReset(false);
         } catch (const db::OracleError& e) {
+            noteAutoFailure(e.message());
             showDbError(e.message());
             ++errors;
         }
-        // A run in which any row failed stays marked as failed.
-        mainWindow->pExecuteScriptNapaka = errors > 0;
+        // A run in which any row failed, or that left rows not executed, stays marked as failed.
+        mainWindow->pExecuteScriptNapaka = errors > 0 || left > 0;
         if (errors > 0)
-            message(texts.nizExecutedNok, int(shell::MsgDlgType::mtError));
+            message(
+                inRunLanguage([left](const deploy::ScriptTexts& t) { return t.nizExecutedNok + leftNote(t, left); }),
+                int(shell::MsgDlgType::mtError));
+        else if (left > 0)
+            message(inRunLanguage([left](const deploy::ScriptTexts& t) { return t.nizStoppedLeft.arg(left); }),
+                int(shell::MsgDlgType::mtWarning));
         else if (!unattended)
             message(texts.nizExecutedOk, int(shell::MsgDlgType::mtInformation));
         edSkripta->clear();
     }
     enDisButtons(true);
     runAtWork = false;
-    btRefreshClick();
+    if (failedRowId.isEmpty()) {
+        btRefreshClick();
+    } else {
+        // The list goes on showing the rows that failed (among the others), the first of them current.
+        ignoreTypeChange = true;
+        setTypeEntry(cbShowType, QLatin1Char('A'));
+        ignoreTypeChange = false;
+        btRefreshClick();
+        showRow(failedRowId);
+    }
     if (closeAfterRun)
         close();
+}
+
+QString TfmScript::failedRowText(const deploy::ScriptRow& row) const
+{
+    // The statement is echoed once; an unattended Slovenian run says the words around it in English too.
+    const bool both = p_auto && languageOf() == QLatin1String("SLO");
+    QString text = mainWindow ? mainWindow->nizError : QStringLiteral("ERROR");
+    if (both && text != QLatin1String("ERROR"))
+        text += QStringLiteral(" / ERROR");
+    QString statement = deploy::echoedStatement(row.text.trimmed(), languageOf());
+    if (both && statement.size() > deploy::echoLimit)
+        statement += QStringLiteral(" / ") + deploy::echoedStatement(row.text.trimmed()).mid(deploy::echoLimit + 1);
+    text += QStringLiteral(":\r\n\r\n") + statement;
+    if (lastOutcome.err.isValid() && !lastOutcome.err.toString().isEmpty())
+        text += QStringLiteral("\r\n\r\n") + lastOutcome.err.toString();
+    return text;
+}
+
+QString TfmScript::leftNote(const deploy::ScriptTexts& t, qint64 left)
+{
+    return left > 0 ? QStringLiteral("\r\n") + t.nizRowsLeft.arg(left) : QString();
+}
+
+void TfmScript::showRow(const QString& rowId)
+{
+    if (!quSkripte->active())
+        return;
+    const int rowid = quSkripte->rowidField();
+    for (quSkripte->first(); !quSkripte->eof(); quSkripte->next())
+        if (quSkripte->fieldValue(rowid).toString() == rowId)
+            break;
+    if (quSkripte->eof())
+        quSkripte->first();
+    napolniSkriptoIzTabele();
 }

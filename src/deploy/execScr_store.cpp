@@ -1,14 +1,14 @@
 // TfmScript: the open-file page (loading, storing and saving a script file) and the unattended store-and-run.
-#include "deploy/execScr.h"
-
 #include "db/oracleerror.h"
 #include "db/session.h"
+#include "deploy/execScr.h"
+#include "deploy/runnerqueries.h"
 #include "deploy/scriptstore.h"
 #include "deploy/scripttable.h"
-#include "develop/lastver.h"
 #include "platform/inifile.h"
 #include "shell/Main.h"
 #include "shell/commandline.h"
+#include "shell/lastver.h"
 #include "shell/localmessagedlg.h"
 #include "shell/sqleditor.h"
 
@@ -26,6 +26,27 @@
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+// The audit location's rewrite of a PL/SQL file: f_venPodpicje on its text, written back in its own encoding.
+void removePlainSemicolon(TfmMain& main, const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const shell::DecodedText decoded = shell::decodeText(f.readAll());
+    f.close();
+    const QString changed = main.f_venPodpicje(decoded.text);
+    if (changed == decoded.text)
+        return;
+    shell::TextEncoding encoding = decoded.encoding;
+    const QByteArray bytes = shell::encodeText(changed, encoding);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+} // namespace
 
 void TfmScript::tbOpenFClick()
 {
@@ -50,8 +71,8 @@ bool TfmScript::loadScriptFile()
     // Unattended nobody answers a file dialog.
     if (p_auto)
         return false;
-    const QString chosen = QFileDialog::getOpenFileName(this, texts.tbOpenF, dir,
-        QStringLiteral("SQL (*.sql);;* (*)"), nullptr, QFileDialog::DontUseNativeDialog);
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, texts.tbOpenF, dir, QStringLiteral("SQL (*.sql);;* (*)"), nullptr, QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty())
         return false;
     if (!meVse->loadFile(chosen)) {
@@ -98,13 +119,15 @@ bool TfmScript::btScriptPutClick()
     try {
         count = deploy::countScriptRows(*osOracle, name, mainWindow->currMoreInstall ? owner : QString());
     } catch (const db::OracleError& e) {
+        noteAutoFailure(e.message());
         showDbError(e.message());
         return false;
     }
     if (count > 0) {
+        const QString text = texts.nizNotEmpty + QString::number(count) + QLatin1Char(' ') + texts.nizRecords;
+        noteAutoFailure(text);
         if (!p_auto)
-            message(texts.nizNotEmpty + QString::number(count) + QLatin1Char(' ') + texts.nizRecords,
-                int(shell::MsgDlgType::mtWarning));
+            message(text, int(shell::MsgDlgType::mtWarning));
         return false;
     }
     // Condition queries and the insert commit the main session.
@@ -117,25 +140,20 @@ bool TfmScript::btScriptPutClick()
     request.scriptDateOwner = p_scriptDateOwner;
     TfmMain* main = mainWindow;
     if (main->currMoreInstall)
-        request.options.substitute = [main](const QString& text) { return main->zamenjave(text, QStringLiteral("SKRIPTA")); };
-    if (!main->p_hostAudit.isEmpty() && main->p_hostAudit != QLatin1String("N")) {
-        // With the audit kept elsewhere, a PL/SQL file loses the semicolon of a plain statement; errors are ignored.
-        request.options.plsqlStatement = [main](const QString& statement) {
-            const QString file = statement.mid(8).trimmed();
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly))
-                return;
-            const shell::DecodedText decoded = shell::decodeText(f.readAll());
-            f.close();
-            const QString changed = main->f_venPodpicje(decoded.text);
-            if (changed == decoded.text)
-                return;
-            shell::TextEncoding encoding = decoded.encoding;
-            const QByteArray bytes = shell::encodeText(changed, encoding);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(bytes);
-        };
-    }
+        request.options.substitute
+            = [main](const QString& text) { return main->zamenjave(text, QStringLiteral("SKRIPTA")); };
+    // Every #PL/SQL# file must be there when the script is stored, found as its rows will find it when they run.
+    // With the audit kept elsewhere, the file also loses the semicolon of a plain statement (errors are ignored).
+    const bool rewrite = !main->p_hostAudit.isEmpty() && main->p_hostAudit != QLatin1String("N");
+    const QString scriptDir = edDir->text().trimmed();
+    request.options.plsqlStatement = [main, rewrite, scriptDir](const QString& statement) {
+        const std::optional<QString> file = deploy::findPlSqlFile(statement.mid(8, 100).trimmed(), scriptDir);
+        if (!file)
+            return false;
+        if (rewrite)
+            removePlainSemicolon(*main, *file);
+        return true;
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const deploy::StoreOutcome outcome = deploy::storeScript(*osOracle, meVse->textLines(), request);
     QApplication::restoreOverrideCursor();
@@ -144,24 +162,43 @@ bool TfmScript::btScriptPutClick()
 
     meOutput->clear();
     for (const deploy::ConditionNote& note : outcome.resolve.notes) {
-        const QString line = texts.nizConditionFailed.arg(note.line).arg(note.error);
-        meOutput->appendPlainText(line);
+        meOutput->appendPlainText(texts.nizConditionFailed.arg(note.line).arg(note.error));
         if (p_auto)
-            std::fprintf(stderr, "%s\n", qPrintable(line));
+            std::fprintf(stderr, "%s\n", qPrintable(inRunLanguage([&note](const deploy::ScriptTexts& t) {
+                return t.nizConditionFailed.arg(note.line).arg(note.error);
+            })));
     }
     if (!outcome.resolve.ok()) {
-        const QString why = outcome.resolve.error == deploy::ResolveError::UnterminatedStatement
-            ? texts.nizUnterminated.arg(outcome.resolve.errorLine)
-            : texts.nizNoEndif.arg(outcome.resolve.errorLine);
-        meOutput->appendPlainText(why);
-        message(why + QStringLiteral("\r\n") + texts.nizNothingStored, int(shell::MsgDlgType::mtError));
+        const deploy::ResolveResult& r = outcome.resolve;
+        const auto why = [&r](const deploy::ScriptTexts& t) {
+            switch (r.error) {
+            case deploy::ResolveError::UnterminatedStatement:
+                return t.nizUnterminated.arg(r.errorLine);
+            case deploy::ResolveError::PlSqlFileMissing:
+                return t.nizPlSqlMissing.arg(r.errorName).arg(r.errorLine);
+            default:
+                return t.nizNoEndif.arg(r.errorLine);
+            }
+        };
+        meOutput->appendPlainText(why(texts));
+        noteAutoFailure(inRunLanguage(why));
+        message(inRunLanguage([&why](const deploy::ScriptTexts& t) {
+            return why(t) + QStringLiteral("\r\n") + t.nizNothingStored;
+        }),
+            int(shell::MsgDlgType::mtError));
         return false;
     }
     if (!outcome.stored) {
+        const QString statement = outcome.failedLines.join(QStringLiteral("\r\n"));
         const QString text = texts.nizErrorAdd + QString::number(outcome.failedCounter) + QStringLiteral("\r\n")
-            + outcome.failedLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + outcome.serverError;
+            + deploy::echoedStatement(statement, languageOf()) + QStringLiteral("\r\n") + outcome.serverError;
+        noteAutoFailure(inRunLanguage([&outcome](const deploy::ScriptTexts& t) {
+            return t.nizErrorAdd + QString::number(outcome.failedCounter) + QStringLiteral(": ") + outcome.serverError;
+        }));
         meOutput->appendPlainText(text + QLatin1Char('\n') + texts.nizNothingStored);
-        message(text + QStringLiteral("\r\n\r\n") + texts.nizNothingStored, int(shell::MsgDlgType::mtError));
+        message(text + QStringLiteral("\r\n\r\n")
+                + inRunLanguage([](const deploy::ScriptTexts& t) { return t.nizNothingStored; }),
+            int(shell::MsgDlgType::mtError));
         return false;
     }
     meOutput->appendPlainText(texts.nizStored.arg(name).arg(outcome.resolve.rows.size()));
@@ -171,11 +208,14 @@ bool TfmScript::btScriptPutClick()
     tbRunClick();
     if (!main->settingsFile.isEmpty()) {
         platform::IniFile settings(main->settingsFile);
-        const develop::ShraniLastVerResult saved
-            = develop::ShraniLastVer(main->currLastVer, main->connServer, main->connUser, name, settings);
+        // Another run or window may have recorded a version since the settings were read: theirs stays.
+        main->currLastVer
+            = settings.readString(QStringLiteral("PL/SQL"), QStringLiteral("VER_LAST"), main->currLastVer);
+        const shell::ShraniLastVerResult saved
+            = shell::ShraniLastVer(main->currLastVer, main->connServer, main->connUser, name, settings);
         if (!saved.ok)
             meOutput->appendPlainText(saved.error);
-        laLastVer->setText(develop::GetLastVer(main->currLastVer, main->connServer, main->connUser));
+        laLastVer->setText(shell::GetLastVer(main->currLastVer, main->connServer, main->connUser));
     }
     return true;
 }
@@ -203,23 +243,35 @@ void TfmScript::autoRun()
         return;
     }
     const QString name = mainWindow->currentScript.trimmed().toUpper();
-    qint64 count = 0;
+    deploy::ScriptState stored;
     try {
-        count = deploy::countScriptRows(
+        stored = deploy::readScriptState(
             *osOracle, name, mainWindow->currMoreInstall ? mainWindow->connUser.toUpper() : QString());
     } catch (const db::OracleError& e) {
+        noteAutoFailure(e.message());
         std::fprintf(stderr, "%s: %s\n", qPrintable(texts.caption), qPrintable(e.message()));
         finishAutoRun(true);
         return;
     }
-    if (count > 0) {
-        // Stored before: the script has been deployed, nothing is run again.
+    if (stored.rows() > 0) {
+        // Stored before: nothing is stored or run again. One that did not run to its end is a failure, for a
+        // person to finish here.
         napolniSkriptoIzTabele();
-        finishAutoRun(false);
+        if (runReport)
+            runReport->left = stored.notExecuted + stored.failed;
+        if (!stored.finished()) {
+            const QString why = shell::forRun(deploy::unfinishedScript(name, stored), languageOf());
+            noteAutoFailure(why);
+            message(why, int(shell::MsgDlgType::mtError));
+        }
+        finishAutoRun(!stored.finished());
         return;
     }
     if (!loadScriptFile()) {
-        message(texts.nizFileMissing.arg(currFile), int(shell::MsgDlgType::mtError));
+        const QString missing
+            = inRunLanguage([this](const deploy::ScriptTexts& t) { return t.nizFileMissing.arg(currFile); });
+        noteAutoFailure(missing);
+        message(missing, int(shell::MsgDlgType::mtError));
         finishAutoRun(true);
         return;
     }
@@ -232,10 +284,21 @@ void TfmScript::autoRun()
     finishAutoRun(mainWindow && mainWindow->pExecuteScriptNapaka);
 }
 
+void TfmScript::noteAutoFailure(const QString& reason)
+{
+    if (!p_auto || !autoFailure.isEmpty())
+        return;
+    autoFailure = QString(reason)
+                      .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                      .replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 void TfmScript::finishAutoRun(bool failed)
 {
     if (failed && mainWindow)
         mainWindow->pExecuteScriptNapaka = true;
+    if (runReport)
+        runReport->failure = failed ? autoFailure : QString();
     // Nobody waits at an unattended window: it closes a second later, also after a failure, which the runner reads
     // from the main window's pExecuteScriptNapaka.
     tiClose->start();

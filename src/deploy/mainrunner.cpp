@@ -37,8 +37,7 @@ void toStandardError(const QString& text)
 }
 
 // A statement's result, or nullopt with the server's message in *error.
-template <typename Work>
-auto guarded(QString* error, Work&& work) -> std::optional<decltype(work())>
+template <typename Work> auto guarded(QString* error, Work&& work) -> std::optional<decltype(work())>
 {
     try {
         return work();
@@ -62,6 +61,11 @@ public:
 
     QString language() const override { return m.currLanguage; }
     void report(const QString& text) override { toStandardError(text); }
+    void inform(const QString& text) override
+    {
+        if (!m.quietRun)
+            toStandardError(text);
+    }
 
     LogonValues logonValues() const override
     {
@@ -89,6 +93,7 @@ public:
         m.pAutoG = false;
         return connected();
     }
+    QString lastLogonFailure() const override { return m.lastLogonFailure; }
     void applyConnectPassword(const QString& p2) override
     {
         shell::StartupState state;
@@ -175,9 +180,9 @@ public:
         return m.currentScriptDir.isEmpty() ? m.environment().workingDir : m.currentScriptDir;
     }
     QString resultDirectory() const override { return files.resultDirectory; }
-    std::optional<qint64> scriptRowsOfOwner(const QString& script, const QString& owner, QString* error) override
+    std::optional<ScriptState> scriptState(const QString& script, const QString& owner, QString* error) override
     {
-        return guarded(error, [&] { return countScriptRows(*m.osOracle, script, owner); });
+        return guarded(error, [&] { return readScriptState(*m.osOracle, script, owner); });
     }
     void clearScriptFailure() override { m.pExecuteScriptNapaka = false; }
     void setVersionOK(bool ok) override { m.VersionOK = ok; }
@@ -233,18 +238,17 @@ private:
     RunFiles files;
 };
 
-// The end of a run with commands: the error file when anything failed, the exit status, and the program closes.
-void finishRun(TfmMain& main, MainRunnerHost& host, int status, const QStringList& errorLines)
+// The end of a run with commands: the error file when anything failed, the last line with the totals, the exit
+// status, and the program closes.
+void finishRun(TfmMain& main, MainRunnerHost& host, int status, const QStringList& errorLines,
+    const std::function<QString(int)>& summary = {})
 {
-    if (!errorLines.isEmpty()) {
-        QString error;
-        if (!writeErrorFile(host.runFiles().errorFile, errorLines, &error)) {
-            host.report(runnerText(runnertext::errorFileNotWritten, main.currLanguage,
-                { host.runFiles().errorFile, error }));
-            status = std::max(status, exitCommandFailed);
-        }
-    }
-    main.exitStatus = status;
+    main.exitStatus = std::max(main.exitStatus, status);
+    main.runErrorLines << errorLines;
+    if (!writeRunErrorFile(main))
+        main.exitStatus = std::max(main.exitStatus, exitCommandFailed);
+    if (summary)
+        host.inform(summary(main.exitStatus));
     // Every window of the run has closed: nothing is left to wait for.
     main.tiCloseForm->setInterval(0);
     main.startCloseTimer();
@@ -269,27 +273,48 @@ void runGuarded(TfmMain& main, MainRunnerHost& host, CommandRun& run, const std:
         lines << escaped;
         status = std::max(status, exitCommandFailed);
     }
-    finishRun(main, host, status, lines);
-}
-
-// The run starts with no error file of an earlier run, so that one found afterwards belongs to this run.
-void removeOldErrorFile(const MainRunnerHost& host)
-{
-    if (QFile::exists(host.runFiles().errorFile))
-        QFile::remove(host.runFiles().errorFile);
+    finishRun(main, host, status, lines, [&run](int final) { return run.summary(final); });
 }
 
 } // namespace
 
-void IzvediCeloSkripto(TfmMain& main)
+namespace {
+
+// A command list of a logon alone leaves the program open for the user; without a display nobody could use it, so
+// the program says it logged on and ends.
+void finishLogonOnly(TfmMain& main, bool headless)
 {
-    const QStringList lines = runnerLines(main.commandLine);
-    if (!listRunsCommands(lines))
+    if (!headless)
         return;
     MainRunnerHost host(main);
-    removeOldErrorFile(host);
-    if (main.runParamType.toUpper().startsWith(QLatin1String("@MU_")))
-        host.report(runnerText(runnertext::severalWithoutMark, main.currLanguage));
+    host.inform(
+        runnerText(runnertext::logonOnlyHeadless, main.currLanguage, QStringList { main.connServer, main.connUser }));
+    finishRun(main, host, exitSucceeded, {});
+}
+
+} // namespace
+
+bool writeRunErrorFile(TfmMain& main)
+{
+    if (main.runErrorLines.isEmpty() || main.runErrorFileWritten)
+        return true;
+    main.runErrorFileWritten = true;
+    const QString file = deploy::runFiles(main.settingsFile, programDataDirectory()).errorFile;
+    QString error;
+    if (writeErrorFile(file, main.runErrorLines, &error))
+        return true;
+    toStandardError(runnerText(runnertext::errorFileNotWritten, main.currLanguage, QStringList { file, error }));
+    return false;
+}
+
+void IzvediCeloSkripto(TfmMain& main, bool headless)
+{
+    const QStringList lines = runnerLines(main.commandLine);
+    if (!listRunsCommands(lines)) {
+        finishLogonOnly(main, headless);
+        return;
+    }
+    MainRunnerHost host(main);
     const InstanceList instances = readInstanceList(main.environment().executableDir);
     if (instances.error) {
         const QString text = runnerText(*instances.error, main.currLanguage, instances.errorArgs);
@@ -301,22 +326,23 @@ void IzvediCeloSkripto(TfmMain& main)
     runGuarded(main, host, run, [&] { run.runOverInstances(instances.aliases); });
 }
 
-void IzvediVecInstalacij(TfmMain& main)
+void IzvediVecInstalacij(TfmMain& main, bool headless)
 {
     const QStringList lines = runnerLines(main.commandLine);
-    if (!listRunsCommands(lines))
+    if (!listRunsCommands(lines)) {
+        finishLogonOnly(main, headless);
         return;
+    }
     MainRunnerHost host(main);
-    removeOldErrorFile(host);
     CommandRun run(host, lines);
     runGuarded(main, host, run, [&] { run.runOverInstallations(); });
 }
 
-void installCommandRunner(TfmMain& main)
+void installCommandRunner(TfmMain& main, bool headless)
 {
     registerRunnerWindows();
-    main.hooks.IzvediCeloSkripto = [&main] { IzvediCeloSkripto(main); };
-    main.hooks.IzvediVecInstalacij = [&main] { IzvediVecInstalacij(main); };
+    main.hooks.IzvediCeloSkripto = [&main, headless] { IzvediCeloSkripto(main, headless); };
+    main.hooks.IzvediVecInstalacij = [&main, headless] { IzvediVecInstalacij(main, headless); };
     main.hooks.aliJeVecInstacijNaTrenutniInstanci = [&main](const QString& instance) {
         return aliJeVecInstacijNaTrenutniInstanci(main.environment().workingDir, instance);
     };
@@ -330,10 +356,10 @@ void installCommandRunner(TfmMain& main)
         }
         if (!found)
             return std::nullopt;
-        return TInstallationOfUser { found->instance, found->index, found->userVoxa, found->passVoxa,
-            found->userBildor, found->passBildor };
+        return TInstallationOfUser { found->instance, found->index, found->userVoxa, found->passVoxa, found->userBildor,
+            found->passBildor };
     };
-    if (listRunsCommands(runnerLines(main.commandLine))) {
+    if (headless || listRunsCommands(runnerLines(main.commandLine))) {
         // Nobody watches a run of commands: its first logon goes on by itself, at once.
         main.pAutoG = true;
         main.autoLogonDelayMs = 0;

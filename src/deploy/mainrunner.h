@@ -9,12 +9,17 @@ class TfmMain;
 namespace deploy {
 
 // Sets the main window's runner hooks and registers the windows of SCRIPT and ERRORS. When the command line holds
-// commands to run, the first logon goes on by itself without waiting, since nobody watches it.
-void installCommandRunner(TfmMain& main);
+// commands to run, or the program has no display (headless), the first logon goes on by itself without waiting,
+// since nobody watches it.
+void installCommandRunner(TfmMain& main, bool headless = false);
 
 // The runs the hooks start; each ends the program (exit status and error file) when the command list held commands,
-// and leaves the program to the user when it held only a logon.
-void IzvediCeloSkripto(TfmMain& main);
-void IzvediVecInstalacij(TfmMain& main);
+// and leaves the program to the user when it held only a logon (ending it all the same when headless).
+void IzvediCeloSkripto(TfmMain& main, bool headless = false);
+void IzvediVecInstalacij(TfmMain& main, bool headless = false);
+
+// Writes the error file of the run with main.runErrorLines (once, when there are any); false, after saying why on
+// the error output, when it could not be written.
+bool writeRunErrorFile(TfmMain& main);
 
 } // namespace deploy

@@ -398,6 +398,8 @@ void TfmRefresh::runRefreshFile(const QString& fileName)
             return;
     }
     if (file.unclosed) {
+        // A table the file describes and does not refresh is a failure of the file, not a note beside a success.
+        autoFailed = true;
         meScriptErr->appendPlainText(QStringLiteral("TABLE NOT REFRESHED, THE FILE DOES NOT END WITH #: ")
             + file.unclosed->destTable);
     }

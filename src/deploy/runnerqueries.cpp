@@ -3,6 +3,7 @@
 #include "db/oracleerror.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "deploy/scripttable.h"
 
 namespace deploy {
 
@@ -64,6 +65,46 @@ std::optional<ScriptError> firstScriptError(db::Session& session, const QString&
     if (q.eof())
         return std::nullopt;
     return ScriptError { q.field(0).toInt(), q.field(1).toString().trimmed() };
+}
+
+ScriptState readScriptState(db::Session& session, const QString& script, const QString& owner)
+{
+    const bool ownerColumn = hasOwnerColumns(session);
+    const bool perOwner = ownerColumn && !owner.isEmpty();
+    db::Query q(&session);
+    q.setSql(QStringLiteral("select script_stat, count(*) stevilo")
+        + (ownerColumn ? QStringLiteral(", script_owner") : QString())
+        + QStringLiteral("\nfrom vexo_util.vexo_exs where script_name=:skripta")
+        + (perOwner ? QStringLiteral(" and script_owner=:upor") : QString()) + QStringLiteral("\ngroup by script_stat")
+        + (ownerColumn ? QStringLiteral(", script_owner") : QString()));
+    q.setVariable(QStringLiteral("skripta"), script);
+    if (perOwner)
+        q.setVariable(QStringLiteral("upor"), owner);
+    q.execute();
+    ScriptState state;
+    for (; !q.eof(); q.next()) {
+        const QString stat = q.field(0).toString();
+        const qint64 count = q.field(1).toLongLong();
+        if (stat == QLatin1String("X"))
+            state.executed += count;
+        else if (stat == QLatin1String("E"))
+            state.failed += count;
+        else if (stat == QLatin1String("N"))
+            state.notExecuted += count;
+        else
+            state.setAside += count;
+        if (ownerColumn && !q.fieldIsNull(2) && !state.owners.contains(q.field(2).toString()))
+            state.owners << q.field(2).toString();
+    }
+    q.close();
+    state.owners.sort();
+    if (state.failed > 0) {
+        if (const std::optional<ScriptError> first = firstScriptError(session, script, perOwner ? owner : QString())) {
+            state.firstFailedRow = first->counter;
+            state.firstError = first->error;
+        }
+    }
+    return state;
 }
 
 std::vector<Installation> readInstallations(db::Session& session)

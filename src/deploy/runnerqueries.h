@@ -35,6 +35,10 @@ struct ScriptError {
 };
 std::optional<ScriptError> firstScriptError(db::Session& session, const QString& script, const QString& owner);
 
+// What the script table holds of a script: its rows by status (of the owner, when one is given), the first failed
+// row and the owners of the rows (when the table keeps them).
+ScriptState readScriptState(db::Session& session, const QString& script, const QString& owner);
+
 // The registered installations in USERINDEX order.
 inline constexpr const char* installationsQuery = "select * from VEXO_UTIL.VEXO_INSTALATIONS order by userIndex";
 std::vector<Installation> readInstallations(db::Session& session);

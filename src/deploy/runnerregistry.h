@@ -21,7 +21,9 @@ class TfmMain;
 namespace deploy {
 
 // What the runner hands a window command: the command line's parameters after the runner's normalisation, and the
-// result file names it computed.
+// result file names it computed. Parameters that name files or directories (SCRIPT p2, REFRESH p1, COMPARE p1 and
+// p2, IZVEDISQL p1, VERSION p1) are already found through the one file resolver (shell/commandline.h), so a
+// command file's upper-case names stand for the files as they are on disk.
 //
 // - SCRIPT: p1 script name, p2 directory (the script directory of the settings, or the working directory, when the
 //   line gives none). The runner has cleared main.pExecuteScriptNapaka; the window sets it when the run failed.
@@ -38,6 +40,13 @@ namespace deploy {
 // - ERRORS: p1 the owner whose invalid objects are recompiled (never empty; VOXA and BILDOR already mapped to the
 //   installation's users in the several-installations mode).
 // - SHOWLOG: p1 log kind.
+// The statements a command ran (SCRIPT): this run's, the failed ones among them, and those of its script still left.
+struct StatementCounts {
+    qint64 run = 0;
+    qint64 failed = 0;
+    qint64 left = 0;
+};
+
 struct RunnerCommand {
     QString word;
     QString p1;
@@ -47,6 +56,9 @@ struct RunnerCommand {
     QString secondResultName;
     int line = 0; // the line of the command list, from 1
     bool severalInstallations = false; // run for one installation of several; the window closes in any case
+    // A window that runs statements tells their counts as they run, and once more when it is done; the runner
+    // decides what to print and takes the last counts as the command's.
+    std::function<void(const StatementCounts&)> progress;
 };
 
 struct RunnerCommandContext {

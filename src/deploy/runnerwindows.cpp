@@ -1,7 +1,7 @@
 #include "deploy/runnerwindows.h"
 
-#include "deploy/execScr.h"
 #include "db/oracleerror.h"
+#include "deploy/execScr.h"
 #include "deploy/runnerqueries.h"
 #include "deploy/runnerregistry.h"
 #include "develop/errors.h"
@@ -24,7 +24,7 @@ RunnerCommandResult runScriptWindow(const RunnerCommandContext& context)
     static int counter = 0;
     TfmMain& main = context.main;
     const RunnerCommand& c = context.command;
-    auto* w = new TfmScript(&main, &main);
+    QPointer<TfmScript> w = new TfmScript(&main, &main);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setObjectName(QStringLiteral("fmScript_run%1").arg(++counter));
     w->pcExec->setCurrentWidget(w->tabOpenFile);
@@ -33,22 +33,39 @@ RunnerCommandResult runScriptWindow(const RunnerCommandContext& context)
     w->cbAllScripts->setEditText(c.p1);
     w->edDir->setText(c.p2);
     w->p_auto = true;
+    // The window tells how far its run got, and why it failed, through this report while it is at work.
+    ScriptRunReport report;
+    report.progress = [&c](const ScriptRunReport& r) {
+        if (c.progress)
+            c.progress({ r.run, r.failed, r.left });
+    };
+    w->runReport = &report;
     // Nobody looks at the finished window: it closes as soon as its work is done.
     w->tiClose->setInterval(0);
     // Its work starts on its first activation; a display that activates nothing by itself still starts it.
     QTimer::singleShot(0, w, [w] { w->FormActivate(); });
     runModal(w);
-    if (!main.pExecuteScriptNapaka)
-        return { true, {} };
-    // The row that failed says why in the script table; a store that failed left no row, and its window said why.
+    if (w)
+        w->runReport = nullptr;
+    if (c.progress)
+        c.progress({ report.run, report.failed, report.left });
+    RunnerCommandResult result { !main.pExecuteScriptNapaka, {} };
+    if (result.ok)
+        return result;
+    // The row that broke the run off says why in the script table; a store that failed said why to the window.
     std::optional<ScriptError> failed;
     try {
         failed = firstScriptError(*main.osOracle, c.p1, c.severalInstallations ? main.connUser : QString());
     } catch (const db::OracleError&) {
     }
-    if (failed)
-        return { false, QStringLiteral("the script %1 broke off at row %2: %3").arg(c.p1).arg(failed->counter).arg(failed->error) };
-    return { false, QStringLiteral("the script %1 was not stored and run (see the messages above)").arg(c.p1) };
+    if (failed && report.failure.isEmpty())
+        result.message
+            = QStringLiteral("the script %1 broke off at row %2: %3").arg(c.p1).arg(failed->counter).arg(failed->error);
+    else if (!report.failure.isEmpty())
+        result.message = QStringLiteral("the script %1: %2").arg(c.p1, report.failure);
+    else
+        result.message = QStringLiteral("the script %1 was not stored and run").arg(c.p1);
+    return result;
 }
 
 // ERRORS: the object-status window recompiles the owner's invalid objects in rounds; in the several-installations

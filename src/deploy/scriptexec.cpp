@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/session.h"
 #include "deploy/scripttext.h"
+#include "shell/commandline.h"
 #include "shell/sqleditor.h"
 
 #include <QDir>
@@ -54,10 +55,10 @@ QString f_pocistiNiz(const QString& text)
         return text;
     const QString before = text.left(semicolon);
     // "END" among the 11 characters before the semicolon, or the text before it ending in END and a name.
-    static const QRegularExpression endName(QStringLiteral("\\bEND(\\s+[\"A-Za-z0-9_$#.]+)?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const bool closesEnd = before.right(11).contains(QLatin1String("END"), Qt::CaseInsensitive)
-        || endName.match(before).hasMatch();
+    static const QRegularExpression endName(
+        QStringLiteral("\\bEND(\\s+[\"A-Za-z0-9_$#.]+)?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    const bool closesEnd
+        = before.right(11).contains(QLatin1String("END"), Qt::CaseInsensitive) || endName.match(before).hasMatch();
     return closesEnd ? text.left(semicolon + 1) : text;
 }
 
@@ -139,16 +140,28 @@ RowOutcome enableDisableOutcome(const QStringList& errors)
     return r;
 }
 
+QString echoedStatement(const QString& statement, const QString& language)
+{
+    if (statement.size() <= echoLimit)
+        return statement;
+    const QString note = language == QLatin1String("SLO")
+        ? QStringLiteral("\n... (še %1 znakov; ves ukaz je v tabeli skript)")
+        : QStringLiteral("\n... (%1 more characters; the whole statement is in the script table)");
+    return statement.left(echoLimit) + note.arg(statement.size() - echoLimit);
+}
+
 std::optional<QString> findPlSqlFile(const QString& name, const QString& scriptDir)
 {
     if (name.isEmpty())
         return std::nullopt;
-    if (QFileInfo(name).isFile())
-        return name;
-    if (QFileInfo(name).isRelative() && !scriptDir.isEmpty()) {
-        const QString inScriptDir = QDir(scriptDir).filePath(name);
-        if (QFileInfo(inScriptDir).isFile())
-            return inScriptDir;
+    const QString asWritten = shell::resolveFileNameIgnoringCase(name);
+    if (QFileInfo(asWritten).isFile())
+        return asWritten;
+    if (QFileInfo(name).isRelative() && !name.startsWith(QLatin1Char('\\')) && !scriptDir.isEmpty()) {
+        // The script's directory may itself come from a command file, in upper case.
+        const QString beside = shell::resolveFileNameIgnoringCase(name, shell::resolveFileNameIgnoringCase(scriptDir));
+        if (QFileInfo(beside).isFile())
+            return beside;
     }
     return std::nullopt;
 }

@@ -65,8 +65,15 @@ RowOutcome enableDisableOutcome(const QStringList& errors);
 // The longest outcome text the table's SCRIPT_ERR holds.
 inline constexpr int outcomeTextLimit = 2000;
 
+// A statement as messages echo it: its first echoLimit characters, and a note of how many more the script table
+// holds (in Slovenian for the language "SLO"). A script's statement can be megabytes long; a log line should not be.
+inline constexpr int echoLimit = 2000;
+QString echoedStatement(const QString& statement, const QString& language = {});
+
 // Where a #PL/SQL# file is: the name as written (relative names from the working directory), else a relative name
-// in the directory of the script; none when neither exists.
+// in the directory of the script; none when neither exists. Both are found through the one file resolver, so a
+// name or a script directory written in another case is found (shell::resolveFileNameIgnoringCase). The store
+// checks a script's files with it and the run reads them with it.
 std::optional<QString> findPlSqlFile(const QString& name, const QString& scriptDir);
 // The file's text, every line followed by CR LF (a byte-order mark decides the encoding; else UTF-8 when valid,
 // else the Windows code page); none when it cannot be read.

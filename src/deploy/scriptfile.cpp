@@ -134,7 +134,8 @@ ConditionCount takeConditionCount(const QString& afterDirective)
     const QString& s = afterDirective;
     auto tokenEnd = [&s](qsizetype from) {
         qsizetype end = from;
-        while (end < s.size() && !isBlank(s.at(end)) && s.at(end) != QLatin1Char('\r') && s.at(end) != QLatin1Char('\n'))
+        while (
+            end < s.size() && !isBlank(s.at(end)) && s.at(end) != QLatin1Char('\r') && s.at(end) != QLatin1Char('\n'))
             ++end;
         return end;
     };
@@ -320,10 +321,19 @@ ResolveResult resolveScript(const QStringList& lines, const ResolveOptions& opti
         result.rows.clear();
         return result;
     }
-    if (options.plsqlStatement)
-        for (const StoredStatement& row : result.rows)
-            if (row.text.startsWith(QLatin1String("#PL/SQL#")))
-                options.plsqlStatement(row.text);
+    if (options.plsqlStatement) {
+        for (const StoredStatement& row : result.rows) {
+            if (!row.text.startsWith(QLatin1String("#PL/SQL#")) || options.plsqlStatement(row.text))
+                continue;
+            // A file that is not there now fails its row later, after the rows before it ran: the script is
+            // refused while nothing of it has run.
+            result.error = ResolveError::PlSqlFileMissing;
+            result.errorLine = row.firstLine;
+            result.errorName = row.text.mid(8, 100).trimmed();
+            result.rows.clear();
+            break;
+        }
+    }
     return result;
 }
 

@@ -91,8 +91,9 @@ struct ResolveOptions {
     std::function<QString(const QString&)> substitute;
     // Runs a condition query (on the main session, with its commit).
     std::function<ConditionOutcome(const QString& query)> runCondition;
-    // Called for each statement to store that begins with "#PL/SQL#" (the audit location's file rewrite).
-    std::function<void(const QString& statement)> plsqlStatement;
+    // Called for each statement to store that begins with "#PL/SQL#": finds the file it names (and rewrites it where
+    // the audit location asks for that). False when the file cannot be found: the script is then refused.
+    std::function<bool(const QString& statement)> plsqlStatement;
 };
 
 // Why a script may not be stored at all.
@@ -100,6 +101,7 @@ enum class ResolveError {
     None,
     UnterminatedStatement, // text after the last terminator that would be stored if a "/" line followed it
     ConditionWithoutEndif, // a #IF or #IFNOT without its #ENDIF
+    PlSqlFileMissing, // a #PL/SQL# statement names a file that cannot be found (errorName)
 };
 
 // A condition query that failed: its result is false, and the person storing is told.
@@ -114,6 +116,7 @@ struct ResolveResult {
     std::vector<ConditionNote> notes;
     ResolveError error = ResolveError::None;
     int errorLine = 0; // 1-based line where the statement of the error begins
+    QString errorName; // the file a PlSqlFileMissing names
     bool ok() const { return error == ResolveError::None; }
 };
 

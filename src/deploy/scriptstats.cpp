@@ -22,6 +22,7 @@ std::vector<StatRow> buildStatistics(const std::vector<StatCount>& counts, const
 {
     std::vector<StatRow> rows;
     QString previous = QStringLiteral("*******");
+    QString previousOwner;
     bool open = false;
     StatRow current;
     auto finish = [&] {
@@ -30,13 +31,14 @@ std::vector<StatRow> buildStatistics(const std::vector<StatCount>& counts, const
         open = false;
     };
     for (const StatCount& c : counts) {
-        if (!open || c.name != previous) {
+        if (!open || c.name != previous || c.owner != previousOwner) {
             finish();
             current = StatRow();
             current[0] = c.name;
             current[1] = c.owner;
             current[2] = c.date;
             previous = c.name;
+            previousOwner = c.owner;
             open = true;
         }
         const int column = statColumn(c.stat);

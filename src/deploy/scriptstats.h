@@ -9,7 +9,8 @@
 
 namespace deploy {
 
-// One result row of the statistics query: owner (empty outside owner mode), name, date as text, status, count.
+// One result row of the statistics query: owner (empty when the table keeps none), name, date as text, status,
+// count.
 struct StatCount {
     QString owner;
     QString name;
@@ -34,8 +35,8 @@ struct StatFilter {
 };
 bool keepStatRow(const StatRow& row, const StatFilter& filter);
 
-// The grid rows: a new row whenever the name changes (so a script stored over several seconds can take more than
-// one row), each status count in its column, rows the filter drops left out.
+// The grid rows: a new row whenever the name or the owner changes (so a script stored over several seconds, or for
+// several owners, can take more than one row), each status count in its column, rows the filter drops left out.
 std::vector<StatRow> buildStatistics(const std::vector<StatCount>& counts, const StatFilter& filter);
 
 } // namespace deploy

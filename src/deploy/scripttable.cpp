@@ -58,7 +58,8 @@ qint64 countScriptRows(db::Session& session, const QString& name, const QString&
 
 QString insertSql(bool scriptDateOwner)
 {
-    return QStringLiteral(" insert into vexo_util.vexo_exs (script_name,script_counter,script_stat,script_cont,script_err")
+    return QStringLiteral(
+               " insert into vexo_util.vexo_exs (script_name,script_counter,script_stat,script_cont,script_err")
         + (scriptDateOwner ? QStringLiteral(",script_owner,script_date") : QString()) + QStringLiteral(") ")
         + QStringLiteral("values ") + QStringLiteral("(:script_name,:script_counter,'N',:script_cont,null")
         + (scriptDateOwner ? QStringLiteral(",:script_owner,sysdate") : QString()) + QStringLiteral(")");
@@ -106,11 +107,18 @@ QString allScriptsSql(bool ownerMode)
                           "group by script_name order by script_name desc");
 }
 
-QString statSql(bool ownerMode)
+QString statSql(bool ownerMode, bool ownerColumn)
 {
     // Rows without a date sort as stored on the first day of 2000, whatever the session's date format.
     const QString order = QStringLiteral("   order by nvl(script_date,to_date('01.01.2000','DD.MM.YYYY')) desc,"
                                          "script_name desc,script_stat desc");
+    if (!ownerMode && ownerColumn)
+        // Every owner's rows of a script are counted with their owner, as owner mode counts its one owner's.
+        return QStringLiteral(" select /*+ INDEX(vexo_exs, VEXO_EX1)*/ script_owner,script_name,script_date,"
+                              "script_stat,count(*) stevec from vexo_util.vexo_exs   where (:skripta='A' or "
+                              "script_name like :skripta)    group by script_owner,script_name,script_date,"
+                              "script_stat   order by nvl(script_date,to_date('01.01.2000','DD.MM.YYYY')) desc,"
+                              "script_name desc,script_owner,script_stat desc");
     if (ownerMode)
         return QStringLiteral(" select /*+ INDEX(vexo_exs, VEXO_EX1)*/ script_owner,script_name,script_date,"
                               "script_stat,count(*) stevec from vexo_util.vexo_exs  where (:skripta='A' or "

@@ -46,7 +46,9 @@ void insertScriptRows(db::Session& session, bool scriptDateOwner, const QString&
 // The lists of the window.
 QString skripteSql(bool ownerMode); // quSkripte: the rows of the current script
 QString allScriptsSql(bool ownerMode); // quAllScripts: names (owner mode: :upor)
-QString statSql(bool ownerMode); // quStat: counts per script, date and status (owner mode: :upor)
+// quStat: counts per script, date and status (owner mode: :upor); with the owner column, per owner too (the owner
+// is then the first column, as in owner mode).
+QString statSql(bool ownerMode, bool ownerColumn = false);
 QString fltScriptsSql(); // quFltScripts: the names that match the header filter
 QString findSql(bool ownerMode); // quFind: the search over all scripts
 QString countToExecuteSql(); // quStevecUkazov

@@ -18,20 +18,23 @@ ScriptTexts english()
     t.nizOneOk = QStringLiteral("SCRIPT EXECUTED OK");
     t.nizOneNok = QStringLiteral("SCRIPT EXECUTED NOK");
     t.nizResetQuestion = QStringLiteral("CHANGE STATUS TO NOT EXECUTED?");
-    t.nizNoChosen = QStringLiteral("THERE ARE NO CHOOSEN SCRIPTS !");
-    t.nizDeleteChosen = QStringLiteral("DELETE CHOOSEN SCRIPTS");
+    t.nizNoChosen = QStringLiteral("THERE ARE NO CHOSEN SCRIPTS !");
+    t.nizDeleteChosen = QStringLiteral("DELETE CHOSEN SCRIPTS");
     t.nizAll = QStringLiteral("ALL");
     t.nizNoFile = QStringLiteral("No file defined!");
     t.nizDoesntExist = QStringLiteral(" DOESN'T  EXISTS !");
-    t.nizNothingSelected = QStringLiteral("NI IZBRANEGA");
+    t.nizNothingSelected = QStringLiteral("NOTHING CHOSEN");
     t.nizNothingStored = QStringLiteral("NOTHING OF THE SCRIPT WAS STORED");
     t.nizUnterminated = QStringLiteral("THE STATEMENT FROM LINE %1 HAS NO CLOSING \"/\" LINE");
     t.nizNoEndif = QStringLiteral("THE CONDITION FROM LINE %1 HAS NO #ENDIF");
+    t.nizPlSqlMissing = QStringLiteral("THE FILE %1 OF THE #PL/SQL# STATEMENT FROM LINE %2 DOES NOT EXIST");
     t.nizConditionFailed = QStringLiteral("Line %1: the condition query failed and counts as not met: %2");
     t.nizStored = QStringLiteral("%1: %2 statements stored");
     t.nizFileMissing = QStringLiteral("Script file not found: %1");
     t.nizUnknown = QStringLiteral("UNKNOWN");
     t.nizResetPending = QStringLiteral("%1: statuses reset, not yet committed");
+    t.nizStoppedLeft = QStringLiteral("RUN STOPPED: %1 ROWS LEFT NOT EXECUTED");
+    t.nizRowsLeft = QStringLiteral("ROWS LEFT NOT EXECUTED: %1");
     t.nizEmptyHint = QStringLiteral("Open a script from a file and put it into the table, or choose a stored script "
                                     "and execute it.");
     t.typeEntries = { QStringLiteral("N - NOT EXECUTED"), QStringLiteral("X - EXECUTED"), QStringLiteral("D - DELETED"),
@@ -68,9 +71,9 @@ ScriptTexts english()
     t.cbStopOnError = QStringLiteral("Break on error");
     t.cbThread = QStringLiteral("Thread");
     t.cbMess = QStringLiteral("Mess");
-    t.sbNeizvedeno = QStringLiteral("Set status \"NOT EXECUTED\" on choosen scripts");
+    t.sbNeizvedeno = QStringLiteral("Set status \"NOT EXECUTED\" on chosen scripts");
     t.spDelete = QStringLiteral("Set status to deleted");
-    t.spDeleteAll = QStringLiteral("Delete choosen scripts(permanet)");
+    t.spDeleteAll = QStringLiteral("Delete chosen scripts (permanent)");
     t.btCommit = QStringLiteral("&Commit");
     t.btRollback = QStringLiteral("&Rollback");
     t.laCurrent = QStringLiteral("Current :");
@@ -111,13 +114,17 @@ void slovenian(ScriptTexts& t, const QString& nizStop, const QString& nizCommit,
     t.nizNoFile = QStringLiteral("Definiraj datoteko!");
     t.nizDoesntExist = QStringLiteral(" NE OBSTAJA !");
     t.nizNothingStored = QStringLiteral("NIČ OD SKRIPTE NI SHRANJENO");
+    t.nizNothingSelected = QStringLiteral("NI IZBRANEGA");
     t.nizUnterminated = QStringLiteral("UKAZ OD VRSTICE %1 NIMA ZAKLJUČNE VRSTICE \"/\"");
     t.nizNoEndif = QStringLiteral("POGOJ OD VRSTICE %1 NIMA #ENDIF");
+    t.nizPlSqlMissing = QStringLiteral("DATOTEKA %1 UKAZA #PL/SQL# OD VRSTICE %2 NE OBSTAJA");
     t.nizConditionFailed = QStringLiteral("Vrstica %1: poizvedba pogoja ni uspela, pogoj ni izpolnjen: %2");
     t.nizStored = QStringLiteral("%1: shranjenih ukazov: %2");
     t.nizFileMissing = QStringLiteral("Datoteke skripte ni: %1");
     t.nizUnknown = QStringLiteral("NEZNANO");
     t.nizResetPending = QStringLiteral("%1: statusi ponastavljeni, še ne potrjeni");
+    t.nizStoppedLeft = QStringLiteral("IZVAJANJE USTAVLJENO: NEIZVEDENIH UKAZOV OSTAJA %1");
+    t.nizRowsLeft = QStringLiteral("NEIZVEDENIH UKAZOV OSTAJA: %1");
     t.nizEmptyHint = QStringLiteral("Odprite skripto iz datoteke in jo shranite v tabelo, ali izberite shranjeno "
                                     "skripto in jo izvedite.");
     t.typeEntries = { QStringLiteral("N - NEIZVRŠENI"), QStringLiteral("X - IZVRŠENI"), QStringLiteral("D - BRISANI"),
@@ -156,7 +163,8 @@ void slovenian(ScriptTexts& t, const QString& nizStop, const QString& nizCommit,
     t.cbMess = QStringLiteral("Spor");
     t.sbNeizvedeno = QStringLiteral("Postavi status neizvedeno na vseh izbranih skriptah");
     t.spDelete = QStringLiteral("Postavi status brisan na trenutni skripti");
-    t.spDeleteAll = QStringLiteral("Postavi status brisan na vse izbranih skriptah");
+    // It deletes the rows for good, as the English caption says; it sets no status.
+    t.spDeleteAll = QStringLiteral("Dokončno briši izbrane skripte");
     if (!nizCommit.isEmpty())
         t.btCommit = nizCommit;
     if (!nizRollback.isEmpty())
@@ -181,7 +189,8 @@ void slovenian(ScriptTexts& t, const QString& nizStop, const QString& nizCommit,
 
 } // namespace
 
-ScriptTexts scriptTexts(const QString& language, const QString& nizStop, const QString& nizCommit, const QString& nizRollback)
+ScriptTexts scriptTexts(
+    const QString& language, const QString& nizStop, const QString& nizCommit, const QString& nizRollback)
 {
     ScriptTexts t = english();
     if (language == QLatin1String("SLO"))

@@ -14,8 +14,8 @@ struct ScriptTexts {
         nizOneOk, nizOneNok, nizResetQuestion, nizNoChosen, nizDeleteChosen, nizAll, nizNoFile, nizDoesntExist,
         nizNothingSelected;
     // Messages of the store and run that the layout's texts do not cover.
-    QString nizNothingStored, nizUnterminated, nizNoEndif, nizConditionFailed, nizStored, nizFileMissing, nizUnknown,
-        nizResetPending, nizEmptyHint;
+    QString nizNothingStored, nizUnterminated, nizNoEndif, nizPlSqlMissing, nizConditionFailed, nizStored,
+        nizFileMissing, nizUnknown, nizResetPending, nizEmptyHint, nizStoppedLeft, nizRowsLeft;
     // The type combo boxes: N, X, D, E and "A - " + the word for all.
     QStringList typeEntries;
     // Statistics titles: Script, User, Date, OK, Not Executed, Errors, Deleted.
@@ -36,7 +36,7 @@ struct ScriptTexts {
 
 // The texts for a language; stop, commit and rollback are the main window's nizStop, nizCommit and nizRollback,
 // which the Slovenian window takes for its buttons.
-ScriptTexts scriptTexts(
-    const QString& language, const QString& nizStop = {}, const QString& nizCommit = {}, const QString& nizRollback = {});
+ScriptTexts scriptTexts(const QString& language, const QString& nizStop = {}, const QString& nizCommit = {},
+    const QString& nizRollback = {});
 
 } // namespace deploy

@@ -73,6 +73,10 @@ void CommandRun::runOverInstallations()
         fail(runnertext::installationsUnreadable, { error });
         return;
     }
+    if (list->empty()) {
+        fail(runnertext::noInstallations, { original.server }, 2);
+        return;
+    }
     std::vector<InstallationStatus> unsaved;
     for (const Installation& one : *list) {
         runInstallation(one, unsaved);
@@ -86,7 +90,7 @@ void CommandRun::runOverInstallations()
     // The main session and the shared logon values agree again: the run's own user is logged on as it began.
     host.setLogonValues(original);
     if (!host.logOn()) {
-        fail(runnertext::originalLogonFailed, { original.user, original.server }, 2);
+        fail(2, withReason(say(runnertext::originalLogonFailed, { original.user, original.server })));
         return;
     }
     // Installations whose own session could not record their status get it now.
@@ -112,7 +116,7 @@ void CommandRun::runInstallation(const Installation& one, std::vector<Installati
         runList();
     } else {
         const LogonValues v = host.logonValues();
-        fail(runnertext::logonFailed, { v.server, v.user }, 2);
+        fail(2, withReason(say(runnertext::logonFailed, { v.server, v.user })));
     }
     if (state.failures > 0)
         status.status = QStringLiteral("E");

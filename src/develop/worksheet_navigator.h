@@ -1,10 +1,12 @@
-// The record navigator under the worksheet's result grid: insert, delete, edit and refresh of the current record,
-// and the two query-by-example buttons the Setup menu shows. Each button acts on the data set and then says which
+// The record navigator under a data grid: next, insert, delete, edit, post, cancel and refresh of the current
+// record, and the two query-by-example buttons the worksheet's Setup menu shows. A window shows the buttons its
+// layout has; each acts on the data set (after the window's before-action check, when it has one) and then says which
 // one was pressed, so the window can follow with its transaction buttons.
 #pragma once
 
 #include "db/dataset.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,20 +19,27 @@ namespace develop {
 class DataSetNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum class Button { Insert, Delete, Edit, Refresh, EnterQuery, ExecuteQuery };
+    enum class Button { Insert, Delete, Edit, Refresh, EnterQuery, ExecuteQuery, Next, Post, Cancel };
 
     explicit DataSetNavigator(QWidget* parent = nullptr);
 
     void setDataSet(db::DataSet* dataSet);
     db::DataSet* dataSet() const { return ds; }
-    // Shows the two query-by-example buttons (156 pixels wide) or hides them (104).
+    // The buttons shown, in the navigator's own order (next, insert, delete, edit, post, cancel, refresh, the two
+    // query-by-example buttons); the worksheet's are insert, delete, edit and refresh.
+    void setVisibleButtons(const QList<Button>& shown);
+    // Shows the two query-by-example buttons beside the others or hides them.
     void setQueryByExample(bool on);
     bool queryByExample() const { return qbe; }
-    // Enabled buttons follow the data set: nothing to do on a closed one.
+    // Hints in the interface language ("SLO" Slovenian, English otherwise).
+    void setLanguage(const QString& currLanguage);
+    // Enabled buttons follow the data set: nothing to do on a closed one, post and cancel only while editing.
     void updateButtons();
     QToolButton* button(Button b) const;
     // While it answers true (the window's statement is at work on the session) a press does nothing.
     void setBusyCheck(std::function<bool()> check) { busy = std::move(check); }
+    // Asked before a button acts; false abandons the action (the data set stays as it is).
+    void setBeforeAction(std::function<bool(Button)> check) { beforeAction = std::move(check); }
 
 signals:
     void clicked(develop::DataSetNavigator::Button button);
@@ -38,11 +47,15 @@ signals:
 
 private:
     void press(Button b);
+    void fitWidth();
 
+    static constexpr int buttonCount = 9;
     QPointer<db::DataSet> ds;
     std::function<bool()> busy;
+    std::function<bool(Button)> beforeAction;
     bool qbe = false;
-    QToolButton* buttons[6] = {};
+    QList<Button> shownButtons;
+    QToolButton* buttons[buttonCount] = {};
 };
 
 } // namespace develop

@@ -11,6 +11,7 @@
 #include "shell/mainmenu.h"
 #include "shell/mainpicture.h"
 #include "shell/pendingwork.h"
+#include "shell/register_setup.h"
 #include "shell/localmessagedlg.h"
 #include "shell/serverobjects.h"
 #include "shell/windowregistry.h"
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -59,6 +61,7 @@ TfmMain::Environment TfmMain::processEnvironment()
 {
     Environment e;
     e.arguments = QCoreApplication::arguments().mid(1);
+    shell::takeRunOptions(e.arguments); // the program reads them itself
     e.executableDir = platform::executableDir();
     e.workingDir = QDir::currentPath();
     e.loginDataKeyPath = TKript::loginDataKeyPath();
@@ -71,10 +74,13 @@ TfmMain::TfmMain(const Environment& environment, QWidget* parent)
 {
     fmMain = this;
     setObjectName(QStringLiteral("fmMain"));
-    // The about window is the shell's own; every other tool window is registered by the module that has it.
+    // The about, settings and comments windows are the shell's own; every other tool window is registered by the
+    // module that has it.
     if (!shell::windowOpener(QStringLiteral("mmAbout")))
         shell::registerWindowOpener(
             QStringLiteral("mmAbout"), [](TfmMain& main) { (new shell::TfmAbout(main.currLanguage, &main))->show(); });
+    if (!shell::windowOpener(QStringLiteral("mmSetup")))
+        shell::registerSetupWindows();
     buildLayout();
     refreshMenuStates();
     FormCreate();
@@ -270,8 +276,9 @@ void TfmMain::FormCreate()
     prvicNaFormi = true;
     Slika->setVisible(true);
 
-    // The settings file beside the executable, as a Windows installation may have named it in any case.
-    settingsFile = shell::resolveFileNameIgnoringCase(shell::settingsFilePath(env.executableDir));
+    // The settings file beside the executable (as a Windows installation may have named it, in any case), or the
+    // user's own when that directory cannot be written.
+    settingsFile = shell::settingsFileLocation(env.executableDir, true);
     {
         const platform::IniFile ini(settingsFile);
         const QRect screen = screenGeometry();
@@ -288,7 +295,7 @@ void TfmMain::FormCreate()
         static_cast<shell::MainSettings&>(*this) = read.settings;
         settingsProblems = read.problems;
         for (const QString& problem : std::as_const(settingsProblems))
-            qWarning("%s: %s", qPrintable(settingsFile), qPrintable(problem));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(settingsFile), qPrintable(problem));
     }
 
     // The command line and its start-up words.
@@ -335,7 +342,7 @@ void TfmMain::FormCreate()
     if (currCommentsFile.isEmpty())
         currCommentsFile = env.executableDir;
 
-    if (runParamType.toUpper().startsWith(QLatin1String("@MU_"))) {
+    if (commandLine.severalInstallations()) {
         meVhod.clear();
         const QString path = shell::resolveFileNameIgnoringCase(QStringLiteral("vecInstalacij"), env.workingDir);
         QFile file(path);
@@ -578,6 +585,14 @@ void TfmMain::toggleMinimized(bool force)
         move(x(), screenHeight - height() - 30);
 }
 
+void TfmMain::runFailure(const QString& text, int status)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    runErrorLines << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    exitStatus = std::max(exitStatus, status);
+}
+
 void TfmMain::startCloseTimer()
 {
     tiCloseForm->start();
@@ -624,7 +639,7 @@ bool TfmMain::FormCloseQuery()
     if (!settleOpenWork(true))
         return false;
     if (bClearLoginData && !ClearLoginData())
-        qWarning("The saved login data could not be cleared: %s", qPrintable(loginDataError));
+        std::fprintf(stderr, "The saved login data could not be cleared: %s\n", qPrintable(loginDataError));
     return true;
 }
 

@@ -197,6 +197,16 @@ public:
 
     // The program's exit status: not 0 when an unattended run ended because it could not do its work.
     int exitStatus = 0;
+    // An unattended run: --quiet leaves out every message that is no failure.
+    bool quietRun = false;
+    // The failures of an unattended run, one line each, for its error file (written once, when the run ends).
+    QStringList runErrorLines;
+    bool runErrorFileWritten = false;
+    // Why the last automatic logon of the command runner failed (the runner names it with its line).
+    QString lastLogonFailure;
+    // A failure of an unattended run: said on the error output, kept for the error file, and the exit status raised
+    // to `status` (1 a command failed, 2 usage or logon).
+    void runFailure(const QString& text, int status);
     // How long an automatic logon shows its dialog before it logs on; a run of commands, which nobody watches, sets 0.
     int autoLogonDelayMs = 1000;
     // The command runner is at work (inside the first activation's hand-over).

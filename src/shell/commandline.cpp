@@ -105,6 +105,21 @@ QString builtInPassword(const QString& code)
     return QString::fromLatin1(passwords[index]);
 }
 
+RunOptions takeRunOptions(QStringList& arguments)
+{
+    RunOptions options;
+    options.quiet = arguments.removeAll(QStringLiteral("--quiet")) > 0;
+    return options;
+}
+
+bool CommandLine::severalInstallations() const
+{
+    if (!fileMode)
+        return false;
+    const QString name = QString(commandFile).replace(QLatin1Char('\\'), QLatin1Char('/')).section(QLatin1Char('/'), -1);
+    return name.startsWith(QLatin1String("MU_"), Qt::CaseInsensitive);
+}
+
 CommandLine buildCommandList(const QStringList& arguments, const QString& workingDir)
 {
     CommandLine result;
@@ -179,7 +194,14 @@ void obeyStartupWords(const CommandLine& commandLine, StartupState& state, const
 {
     state.pAutoG = false;
     bool connectTaken = false;
-    for (const QString& line : commandLine.lines) {
+    QStringList lines = commandLine.lines;
+    // A command file without a CONNECT line logs on with the user, password and database after its name, as one
+    // whose CONNECT leaves them all to the command line would: given on the command line, they are not passed over.
+    if (commandLine.fileMode && !commandLine.runParamValue1.isEmpty()
+        && std::none_of(lines.cbegin(), lines.cend(),
+            [](const QString& line) { return parseCommand(line).command == QLatin1String("CONNECT"); }))
+        lines.prepend(QStringLiteral("CONNECT"));
+    for (const QString& line : std::as_const(lines)) {
         ParsedCommand c = parseCommand(line);
         if (c.command == QLatin1String("SAVELOGINDATA")) {
             state.bSaveLoginData = true;
@@ -228,7 +250,8 @@ QString resolveFileNameIgnoringCase(const QString& path, const QString& baseDir)
     else
         current = baseDir.isEmpty() ? QStringLiteral(".") : baseDir;
     const QStringList parts = normalized.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
+    for (qsizetype at = 0; at < parts.size(); ++at) {
+        const QString& part = parts.at(at);
         const QString exact = QDir(current).filePath(part);
         if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
             current = exact;
@@ -239,8 +262,16 @@ QString resolveFileNameIgnoringCase(const QString& path, const QString& baseDir)
         std::sort(entries.begin(), entries.end());
         const auto match = std::find_if(entries.cbegin(), entries.cend(),
             [&part](const QString& entry) { return entry.compare(part, Qt::CaseInsensitive) == 0; });
-        if (match == entries.cend())
-            return full;
+        if (match == entries.cend()) {
+            if (at == 0)
+                return full;
+            // What does not exist yet (a file to write, or a name misspelt) keeps its own spelling under the
+            // directories that were found, so that a message names where it was looked for.
+            QString rest = current;
+            for (qsizetype i = at; i < parts.size(); ++i)
+                rest = QDir(rest).filePath(parts.at(i));
+            return rest;
+        }
         current = QDir(current).filePath(*match);
     }
     return current;

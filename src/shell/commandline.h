@@ -48,7 +48,19 @@ struct CommandLine {
     QString commandFile; // in file mode: the name as given (characters 2 to 51 of parameter 1)
     QString commandFilePath; // in file mode: the file that was loaded, empty when none was found
     QStringList lines; // the command list
+
+    // The several-installations mode: a command file whose own name begins with "MU_" (any case), whatever path
+    // stands before it.
+    bool severalInstallations() const;
 };
+
+// The options of an unattended run, which stand anywhere among the program's parameters and are no parameters of
+// the command line: "--quiet" leaves out every message that is no failure.
+struct RunOptions {
+    bool quiet = false;
+};
+// Takes the options out of the parameters.
+RunOptions takeRunOptions(QStringList& arguments);
 
 // Builds the command list from the program's parameters (without the program name). The list starts as one
 // empty line; one command line is appended to it, or a command file replaces it. A relative command file is
@@ -89,9 +101,12 @@ void obeyConnectPassword(QString p2, StartupState& state, const StartupServices&
 // Obeys the start-up words of the command list in order.
 void obeyStartupWords(const CommandLine& commandLine, StartupState& state, const StartupServices& services);
 
-// A command file names files in upper case, as the tool's home system does not care about case. When the exact
-// path does not exist, each of its parts is matched against its directory without regard to case (backslashes
-// count as separators there); the first path found that exists is returned, else the path as given.
+// The one resolver of every file a command, a command file or a script directive names. Command files name files
+// in upper case, as the tool's home system does not care about case: the exact path is taken when it exists;
+// otherwise each of its parts is matched against its directory without regard to case (backslashes count as
+// separators there), the exact spelling first among several matches. Parts that do not exist (a file still to be
+// written) keep their spelling under the directories found. A relative path is taken from baseDir, else from the
+// process's working directory.
 QString resolveFileNameIgnoringCase(const QString& path, const QString& baseDir = {});
 
 } // namespace shell

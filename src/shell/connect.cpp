@@ -9,6 +9,7 @@
 #include "shell/commandline.h"
 #include "shell/iKript.h"
 #include "shell/logon.h"
+#include "shell/logontexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,17 +159,52 @@ void TfmConnect::FormActivate()
         tiAuto->start();
 }
 
-void TfmConnect::report(const QString& text)
+void TfmConnect::report(const shell::FilledText& automatic, const QString& shown)
 {
     if (automaticMode()) {
         // Nobody is there to read a message in an unattended run: the run ends and says why.
-        autoFailure = text;
+        autoFailure = shell::forRun(automatic, language());
         done(QDialog::Rejected);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), shown, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("connectMessage"));
     box.exec();
+}
+
+QString TfmConnect::language() const
+{
+    return fmMain ? fmMain->currLanguage : QString();
+}
+
+std::optional<shell::FilledText> TfmConnect::automaticLogonProblem(const QString& database) const
+{
+    using namespace shell::logontext;
+    const QString user = edUser->text().trimmed();
+    const QString settings = fmMain ? fmMain->settingsFile : QString();
+    bool hasConnect = false;
+    if (fmMain)
+        for (const QString& line : fmMain->commandLine.lines)
+            hasConnect = hasConnect || shell::parseCommand(line).command == QLatin1String("CONNECT");
+    const auto cause = [hasConnect](const shell::BilingualText& what) {
+        return shell::fill(hasConnect ? causeConnectWithout : causeNoConnect, { shell::fill(what) });
+    };
+    const QString server = fmMain ? fmMain->connServer : QString();
+    if (user.isEmpty())
+        return shell::fill(noUser, { cause(whatUser), settings });
+    if (edPassword->text().isEmpty())
+        return shell::fill(noPassword, { user, cause(whatPassword) });
+    if (server.isEmpty())
+        return shell::fill(noDatabase, { user, cause(whatDatabase), settings });
+    if (database.isEmpty()) {
+        QStringList known;
+        for (int i = 0; i < cbDatabases->count(); ++i)
+            known << cbDatabases->itemText(i);
+        return shell::fill(unknownDatabase,
+            std::vector<shell::FilledText> { server, db::embeddedDataDirectory(),
+                known.isEmpty() ? shell::FilledText() : shell::fill(knownDatabases, { known.join(QStringLiteral(", ")) }) });
+    }
+    return std::nullopt;
 }
 
 void TfmConnect::reportLoginDataNotSaved()
@@ -192,19 +228,23 @@ void TfmConnect::btConnectClick()
     if (!doaOracle)
         return;
     const QString database = cbDatabases->currentIndex() < 0 ? QString() : cbDatabases->currentText();
+    // An unattended run says in plain words what it lacks to log on, and where it looked.
+    if (automaticMode()) {
+        if (const std::optional<shell::FilledText> problem = automaticLogonProblem(database)) {
+            report(*problem, {});
+            return;
+        }
+    }
     if (edPassword->text().isEmpty() || database.isEmpty()) {
-        QString text = QStringLiteral("Prazno geslo ali baza!");
-        // An unattended run names the database it was given, so that a misspelt one is found from its message.
-        if (automaticMode() && database.isEmpty() && fmMain && !fmMain->connServer.isEmpty())
-            text += QStringLiteral("\nThe database ") + fmMain->connServer
-                + QStringLiteral(" is neither an alias of the Oracle client nor an embedded database.");
-        report(text);
+        const shell::FilledText empty = shell::fill(shell::logontext::emptyPasswordOrDatabase);
+        report(empty, shell::forWindow(empty, language()));
         return;
     }
     const QString user = edUser->text();
     const QString alias = shell::aliasForDatabase(fmMain ? fmMain->currQUANDRELDir : QString(), database);
     bool ok = false;
     QString message;
+    shell::FilledText automatic;
     try {
         doaOracle->setUserName(user);
         doaOracle->setPassword(edPassword->text());
@@ -219,20 +259,23 @@ void TfmConnect::btConnectClick()
             if (!error.isEmpty()) {
                 // A check that could not be made admits nobody; the user is told why.
                 message = napakaConn + kCrLf2 + error;
+                automatic = shell::fill(shell::logontext::administratorCheckFailed, { database, user, error });
                 doaOracle->logOff();
                 ok = false;
             } else if (!admin) {
-                message = napakaConn + kCrLf2 + QStringLiteral("Uporabnik ") + user
-                    + QStringLiteral(" nima pravice za dostop.");
+                message = napakaConn + kCrLf2
+                    + shell::forWindow(shell::fill(shell::logontext::noAccess, { user }), language());
+                automatic = shell::fill(shell::logontext::notAdministrator, { database, user.toUpper() });
                 doaOracle->logOff();
                 ok = false;
             }
         }
     } catch (const db::OracleError& e) {
         message = napakaConn + kCrLf2 + e.message();
+        automatic = shell::fill(shell::logontext::refused, { database, user.toUpper(), e.message() });
     }
     if (!ok) {
-        report(message);
+        report(automatic, message);
         return;
     }
     accepted = true;
@@ -323,22 +366,20 @@ bool unattended(const TfmMain& m)
     return false;
 }
 
-// Ends the program from the connection sequence; an unattended run that could not log on ends with a failure.
-// While the command runner is at work the session is left unconnected instead: the runner counts the failed logon
-// and goes on with its next instance or installation.
+// Ends the program from the connection sequence; an unattended run that could not log on ends with a failure, said
+// on the error output and written to the error file. While the command runner is at work the session is left
+// unconnected instead: the runner counts the failed logon, with its reason, and goes on with its next instance or
+// installation.
 void endProgram(TfmMain& m, const QString& why)
 {
     if (m.commandRunActive()) {
-        if (!why.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(why));
+        m.lastLogonFailure = why;
         m.osOracle->logOff();
         m.enableConnectedActions(false);
         return;
     }
-    if (!why.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(why));
-        m.exitStatus = 2;
-    }
+    if (!why.isEmpty())
+        m.runFailure(why, 2);
     QTimer::singleShot(0, &m, [&m] { m.close(); });
 }
 
@@ -347,6 +388,7 @@ void endProgram(TfmMain& m, const QString& why)
 void tbConnectClick(TfmMain& m)
 {
     const QString rememberedPassword = m.connPassword;
+    m.lastLogonFailure.clear();
     QToolButton* tbConnect = m.toolButton(QStringLiteral("tbConnect"));
     // A new logon first logs the main session off, which rolls back: the work left there is settled first.
     if (m.osOracle->connected() && !m.settleOpenWork(false)) {
@@ -380,12 +422,17 @@ void tbConnectClick(TfmMain& m)
         quSelAnyDict.setSql(QStringLiteral("select * from all_tables"));
         quSelAnyDict.execute();
         quSelAnyDict.close();
-    } catch (const db::OracleError&) {
+    } catch (const db::OracleError& e) {
+        if (unattended(m)) {
+            endProgram(m,
+                shell::forRun(shell::fill(logontext::missingRights, { m.connServer, m.connUser, m.nizMissingRights + QStringLiteral(" (") + e.message() + QLatin1Char(')') }),
+                    m.currLanguage));
+            return;
+        }
         QMessageBox box(QMessageBox::Critical, m.windowTitle(), m.nizMissingRights, QMessageBox::Ok, &m);
         box.setObjectName(QStringLiteral("missingRights"));
-        if (!unattended(m))
-            box.exec();
-        endProgram(m, unattended(m) ? m.nizMissingRights : QString());
+        box.exec();
+        endProgram(m, {});
         return;
     }
 

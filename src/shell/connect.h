@@ -4,8 +4,12 @@
 // the user, database and password for the next time.
 #pragma once
 
+#include "shell/bilingual.h"
+
 #include <QDialog>
 #include <QPointer>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -62,7 +66,11 @@ private:
     bool isMainSession() const;
     // The dialog logs on by itself (an unattended run): no person reads its messages.
     bool automaticMode() const;
-    void report(const QString& text);
+    // A refused logon: the message box shows `shown`; an automatic logon ends with `automatic` as its failure.
+    void report(const shell::FilledText& automatic, const QString& shown);
+    QString language() const;
+    // What an automatic logon lacks (user, database, password) or a database that is known nowhere.
+    std::optional<shell::FilledText> automaticLogonProblem(const QString& database) const;
     void reportLoginDataNotSaved();
 
     TfmMain* fmMain;

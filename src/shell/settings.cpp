@@ -1,6 +1,12 @@
 #include "shell/settings.h"
 
+#include "platform/configdir.h"
 #include "platform/inifile.h"
+#include "shell/commandline.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace shell {
 
@@ -29,6 +35,24 @@ int readInteger(const platform::IniFile& ini, const QString& key, int defaultVal
 QString settingsFilePath(const QString& executableDir)
 {
     return executableDir + QLatin1String(settingsFileName);
+}
+
+QString settingsFileLocation(const QString& executableDir, bool seed, const SettingsPlaces& places)
+{
+    const auto writable = places.writable ? places.writable
+                                          : [](const QString& dir) { return QFileInfo(dir).isWritable(); };
+    const QString beside = resolveFileNameIgnoringCase(settingsFilePath(executableDir));
+    const QString dir = executableDir.isEmpty() ? QStringLiteral(".") : executableDir;
+    if (writable(dir) && (!QFileInfo::exists(beside) || QFileInfo(beside).isWritable()))
+        return beside;
+    const QString userDir = places.userDir ? places.userDir() : platform::userConfigDir();
+    const QString own = QDir(userDir).filePath(QLatin1String(settingsFileName));
+    if (QFileInfo::exists(own) || !QFileInfo::exists(beside))
+        return own;
+    if (!seed)
+        return beside;
+    QDir().mkpath(userDir);
+    return QFile::copy(beside, own) ? own : beside;
 }
 
 SettingsReadResult readMainSettings(const platform::IniFile& ini, const SettingsEnvironment& env)

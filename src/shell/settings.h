@@ -18,6 +18,20 @@ inline constexpr const char* settingsFileName = "MONITOR.INI";
 // The settings file beside the executable: executableDir (with its trailing separator) + "MONITOR.INI".
 QString settingsFilePath(const QString& executableDir);
 
+// What choosing the settings file asks of the machine; tests give their own.
+struct SettingsPlaces {
+    // Whether files can be written in a directory (a settings file is written anew and renamed into place).
+    std::function<bool(const QString& dir)> writable;
+    // The user's own configuration directory (platform::userConfigDir()).
+    std::function<QString()> userDir;
+};
+
+// Where the settings are read and written: MONITOR.INI beside the executable (found in any case) while that
+// directory can be written; otherwise the user's own MONITOR.INI in the configuration directory. With `seed`, a
+// missing user's file starts as a copy of the one beside the executable, so the installation's settings carry over;
+// without it, the one beside the executable is read until then.
+QString settingsFileLocation(const QString& executableDir, bool seed, const SettingsPlaces& places = {});
+
 // What the reading needs to know about the machine and the window to finish the values.
 struct SettingsEnvironment {
     int screenWidth = 0;

@@ -4,6 +4,7 @@
 #include "runner_fakehost.h"
 
 #include <QDateTime>
+#include <QTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -328,6 +329,110 @@ TEST(CommandRun, MessagesInSlovenianCarryTheEnglishText)
                        "in this version of the program."));
 }
 
+// A script already in the table is never stored or run again; one left unfinished fails the command, naming what
+// is left, so that an operator finishes it in the script executor.
+TEST(CommandRun, AStoredScriptIsNotRunAgainAndAnUnfinishedOneFails)
+{
+    struct Case {
+        const char* name;
+        deploy::ScriptState stored;
+        bool windowRuns;
+        int status;
+        const char* says; // in a failure, else in what the run informs
+    };
+    deploy::ScriptState none;
+    deploy::ScriptState done { 5, 0, 0, 1, 0, {}, { "VOXA" } };
+    deploy::ScriptState killed { 185, 0, 215, 0, 0, {}, { "VOXA" } };
+    deploy::ScriptState failed { 1, 1, 1, 0, 2, "ORA-00942: table or view does not exist", { "VOXA" } };
+    deploy::ScriptState others { 3, 0, 0, 0, 0, {}, { "BILDOR", "SYSTEM" } };
+    const std::vector<Case> cases = {
+        { "not stored yet", none, true, 0, nullptr },
+        { "stored and executed", done, false, 0,
+            "Line 2: the script V9 was stored and executed before (5 rows executed); it is not stored or run again." },
+        { "killed mid-script", killed, false, 1,
+            "Line 2: SCRIPT failed: the script V9 was stored before and is not finished (400 rows: 215 not executed "
+            "(N), 0 failed (E)). It is not run again here: finish it in the script executor." },
+        { "a row failed", failed, false, 1,
+            "(3 rows: 1 not executed (N), 1 failed (E)); row 2 failed first: ORA-00942: table or view does not exist." },
+        { "stored by other users only", others, false, 0,
+            "Line 2: the script V9 is stored only for BILDOR, SYSTEM, not for VOXA; a script name is stored and run once, "
+            "so it is not stored or run for VOXA." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        host.window("SCRIPT");
+        host.scripts["V9/"] = c.stored;
+        CommandRun run(host, { "CONNECT VOXA VOXA DEMO", "SCRIPT V9 /SQL" });
+        run.runOverInstances({});
+        EXPECT_EQ(windowWords(host).size(), c.windowRuns ? 1 : 0);
+        EXPECT_EQ(run.exitStatus(), c.status);
+        if (!c.says)
+            continue;
+        const QStringList& said = c.status ? run.errorFileLines() : host.informed;
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_TRUE(said.join('\n').contains(QLatin1String(c.says))) << said.join('\n').toStdString();
+    }
+
+    // In Slovenian each language's sentence stays whole.
+    FakeHost slovenian;
+    slovenian.lang = QStringLiteral("SLO");
+    slovenian.window("SCRIPT");
+    slovenian.scripts["V9/"] = failed;
+    CommandRun run(slovenian, { "SCRIPT V9" });
+    run.runOverInstances({});
+    ASSERT_EQ(slovenian.reports.size(), 1);
+    EXPECT_TRUE(slovenian.reports[0].startsWith(
+        QStringLiteral("Vrstica 1: ukaz SCRIPT ni uspel: skripta V9 je bila že shranjena in ni dokončana (vrstic: 3")))
+        << slovenian.reports[0].toStdString();
+    EXPECT_TRUE(slovenian.reports[0].contains(QStringLiteral(
+        "prva napaka je v vrstici 2: ORA-00942: table or view does not exist. Tu se ne izvede ponovno: dokončajte jo v "
+        "oknu za izvajanje skript. / Line 1: SCRIPT failed: the script V9 was stored before")))
+        << slovenian.reports[0].toStdString();
+}
+
+// Each command says when it starts and how it ended, a long script says how far it got at most every 5 seconds,
+// and the summary counts the commands and statements.
+TEST(CommandRun, ProgressLinesAndTheSummary)
+{
+    FakeHost host;
+    qint64 clock = 0;
+    // 10,000 statements at 3 ms each: 30 seconds, so at most 6 progress lines.
+    host.windows["SCRIPT"] = [&clock](const deploy::RunnerCommand& c) {
+        for (int i = 1; i <= 10000; ++i) {
+            clock += 3;
+            c.progress({ i, i >= 9999 ? i - 9998 : 0, 10000 - i });
+        }
+        return deploy::RunnerCommandResult { false, QStringLiteral("two rows failed") };
+    };
+    CommandRun run(host, { "CONNECT VOXA SECRET DEMO", "OWNER VOXA", "CONNECT VOXA SECRET", "SCRIPT V1 /SQL" },
+        [&clock] { return clock; });
+    run.runOverInstances({});
+    const QStringList progress = host.informed.filter(QStringLiteral("SCRIPT at work"));
+    EXPECT_GE(progress.size(), 5);
+    EXPECT_LE(progress.size(), 6);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(progress.first().contains(QLatin1String("Line 4: SCRIPT at work for 5.0 s; statements run: 1667, failed: 0, left: 8333")))
+        << progress.first().toStdString();
+
+    const QString all = host.informed.join('\n');
+    EXPECT_TRUE(all.contains(QLatin1String("Line 2: OWNER VOXA\n"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QLatin1String("Line 2: OWNER done in 0.0 s\n"))) << all.toStdString();
+    // A password never goes into the log.
+    EXPECT_TRUE(all.contains(QLatin1String("Line 3: CONNECT VOXA ***\n"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QLatin1String("SECRET")));
+    EXPECT_TRUE(all.contains(QLatin1String("Line 4: SCRIPT failed after 30.0 s; statements run: 10000, failed: 2, left: 0")))
+        << all.toStdString();
+    // Every line of the log says when it was written.
+    for (const QString& line : host.informed)
+        EXPECT_TRUE(QTime::fromString(line.left(8), QStringLiteral("HH:mm:ss")).isValid()) << line.toStdString();
+
+    EXPECT_TRUE(run.summary(run.exitStatus())
+                    .endsWith(QLatin1String("The run ended with status 1 after 30.0 s; commands: 3, failed: 1; "
+                                            "statements run: 10000, failed: 2, left: 0.")))
+        << run.summary(1).toStdString();
+}
+
 // --- the several-installations loop ---
 
 namespace {
@@ -348,7 +453,7 @@ TEST(SeveralInstallationsRun, RunsForEachInstallationAsItsUsersAndRecordsItsStat
     FakeHost host;
     host.installationList = threeInstallations();
     host.window("SCRIPT");
-    host.scriptRows["V7/VZAS2"] = 4; // stored for the second installation before
+    host.scripts["V7/VZAS2"].executed = 4; // stored and run for the second installation before
     CommandRun run(host, { "CONNECT VOXA VOXA DEMO", "OWNER VOXA ", "SCRIPT V7 DIR" });
     run.runOverInstallations();
     EXPECT_EQ(run.exitStatus(), 0);
@@ -379,7 +484,7 @@ TEST(SeveralInstallationsRun, AFailedLogonOrCommandRecordsE)
     host.windows["SCRIPT"] = [](const deploy::RunnerCommand&) { return deploy::RunnerCommandResult { false, "E" }; };
     CommandRun run(host, { "GRANT VOXA ZDR", "SCRIPT V7" });
     // Only the third installation's script fails.
-    host.scriptRows["V7/VZAS1"] = 1;
+    host.scripts["V7/VZAS1"].executed = 1;
     run.runOverInstallations();
     EXPECT_EQ(run.exitStatus(), 2);
     std::map<int, QString> statuses;

@@ -33,7 +33,7 @@ public:
     std::function<std::optional<int>(const QString&)> loaderResult = [](const QString&) { return 0; };
     // Window commands that are registered, and their outcome.
     std::map<QString, std::function<deploy::RunnerCommandResult(const deploy::RunnerCommand&)>> windows;
-    std::map<QString, qint64> scriptRows; // "SCRIPT/OWNER" -> rows
+    std::map<QString, deploy::ScriptState> scripts; // "SCRIPT/OWNER" -> what the table holds ("SCRIPT/" any owner)
     bool versionPasses = true;
     std::vector<deploy::Installation> installationList;
     bool installationsReadable = true;
@@ -41,6 +41,7 @@ public:
 
     // --- what the test reads ---
     QStringList reports;
+    QStringList informed; // messages that are no failure
     QStringList calls; // every action, in order
     std::vector<deploy::LogonValues> logons; // the values of each logon attempt
     std::vector<deploy::RunnerCommand> windowCommands;
@@ -52,6 +53,7 @@ public:
 
     QString language() const override { return lang; }
     void report(const QString& text) override { reports << text; }
+    void inform(const QString& text) override { informed << text; }
     deploy::LogonValues logonValues() const override { return values; }
     void setLogonValues(const deploy::LogonValues& v) override { values = v; }
     bool connected() const override { return isConnected; }
@@ -127,9 +129,10 @@ public:
     void prepareReportHeader() override { calls << QStringLiteral("header"); }
     QString defaultScriptDirectory() const override { return QStringLiteral("/scripts"); }
     QString resultDirectory() const override { return QStringLiteral("/results/"); }
-    std::optional<qint64> scriptRowsOfOwner(const QString& script, const QString& o, QString*) override
+    std::optional<deploy::ScriptState> scriptState(const QString& script, const QString& o, QString*) override
     {
-        return scriptRows[script + QLatin1Char('/') + o];
+        calls << QStringLiteral("state %1/%2").arg(script, o);
+        return scripts[script + QLatin1Char('/') + o];
     }
     void clearScriptFailure() override { }
     void setVersionOK(bool ok) override { versionOKFlag = ok; }

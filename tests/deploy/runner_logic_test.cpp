@@ -81,6 +81,12 @@ TEST_F(CommandLineCheckTest, CommandFilesThatCannotBeRunAreRefusedBeforeTheStart
     writeBytes(path(QStringLiteral("unknown.txt")), "OWNER A\nDEPLOY X\n  SCRIPT Y\n");
     writeBytes(path(QStringLiteral("good.txt")), "LANGUAGE SLO\r\nCONNECT VOXA VOXA DEMO\r\nSCRIPT V1 C:\\X\r\n");
     writeBytes(path(QStringLiteral("logon.txt")), "CONNECT VOXA VOXA DEMO\n");
+    const QByteArray longPath = "/srv/deployments/" + QByteArray(60, 'x') + "/scripts";
+    writeBytes(path(QStringLiteral("long.txt")), "SCRIPT V1 " + longPath + "\nCOMPARE " + longPath + " " + longPath + "\n");
+    // A comment after the third parameter is no parameter: it may be as long as it likes.
+    writeBytes(path(QStringLiteral("comment.txt")), "SCRIPT V1 DIR X " + QByteArray(120, 'c') + "\n");
+    QDir().mkpath(path(QStringLiteral("jobs")));
+    writeBytes(path(QStringLiteral("jobs/MU_deploy.txt")), "CONNECT VOXA VOXA DEMO\nOWNER VOXA\n");
     struct Case {
         const char* name;
         QStringList arguments;
@@ -101,6 +107,12 @@ TEST_F(CommandLineCheckTest, CommandFilesThatCannotBeRunAreRefusedBeforeTheStart
         { "one unknown command", { "FOO", "X" }, "Line 1: FOO is no command", false },
         { "found in another case", { "@GOOD.TXT" }, "", true },
         { "a logon only", { "@logon.txt" }, "", false },
+        { "parameters beyond the limit", { "@long.txt" },
+            "Line 2: its parameters reach beyond the 100 characters a command line reads after its word", false },
+        { "a long comment", { "@comment.txt" }, "", true },
+        { "several installations without vecInstalacij", { "@./jobs/mu_deploy.txt" },
+            "runs once for every installation (its name begins with MU_), but the file vecInstalacij cannot be read",
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +127,26 @@ TEST_F(CommandLineCheckTest, CommandFilesThatCannotBeRunAreRefusedBeforeTheStart
     const deploy::CommandLineCheck unknown = deploy::checkCommandLine({ "@unknown.txt" }, tmp.path());
     EXPECT_EQ(unknown.problems.size(), 2u); // the unknown word and the indented line, each named
     EXPECT_EQ(deploy::checkCommandLine({ "@good.txt" }, tmp.path()).language, "SLO");
+    EXPECT_EQ(deploy::checkCommandLine({ "@long.txt" }, tmp.path()).problems.size(), 1u); // line 1 stays within
+    // With the file, the mode's command file is as good as any other, whatever path leads to it.
+    writeBytes(path(QStringLiteral("vecInstalacij")), "DEMO TRUE\n");
+    EXPECT_TRUE(deploy::checkCommandLine({ "@" + path(QStringLiteral("jobs/MU_deploy.txt")) }, tmp.path()).runsCommands);
+}
+
+TEST(CommandLineModes, SeveralInstallationsByTheFilesOwnName)
+{
+    struct Case {
+        const char* parameter;
+        bool several;
+    };
+    const Case cases[] = { { "@MU_deploy.txt", true }, { "@./MU_deploy.txt", true }, { "@/srv/jobs/mu_deploy.txt", true },
+        { "@C:\\JOBS\\MU_X.TXT", true }, { "@deploy.txt", false }, { "@/srv/MU_jobs/deploy.txt", false },
+        { "MU_X", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        EXPECT_EQ(shell::buildCommandList({ QLatin1String(c.parameter) }, QDir::tempPath()).severalInstallations(),
+            c.several);
+    }
 }
 
 TEST(CommandLineHelp, HelpIsAskedByItsUsualSpellings)

@@ -2,136 +2,12 @@
 // database (once, and over the two instances of instance.txt), a script that breaks off, the last-version check,
 // usage and logon errors with their exit statuses and messages, and a run over the demo's three installations.
 #include "admin/admin_fixture.h"
-#include "engine/engine.h"
-#include "engine/kit/kit.h"
-#include "kit/kit_fixture.h"
-#include "support/tempdir.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <memory>
+#include "program_fixture.h"
 
 namespace {
 
-// The program beside an instance.txt of the test's own: a hard link to the built program in a directory of this
-// process (a copy where the build lies on another file system). Tests of one process run one after the other.
-const QString& programDir()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        const QString target = dir.filePath(QStringLiteral("dremmox"));
-        if (::link(DREMMOX_PROGRAM, QFile::encodeName(target).constData()) != 0)
-            QFile::copy(QStringLiteral(DREMMOX_PROGRAM), target);
-        return QFileInfo(target).isExecutable();
-    }();
-    static const QString path = made ? dir.path() : QString();
-    return path;
-}
-
-struct Outcome {
-    int code = -1;
-    QString err;
-    QString out;
-};
-
-class RunnerProgram : public testsupport::TempDirTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(programDir().isEmpty()) << "build the program first (target dremmox): " << DREMMOX_PROGRAM;
-        databases = path(QStringLiteral("data/dremmox/databases"));
-        QDir().mkpath(databases);
-        engine::kit::demoTemplate(QDir(databases).filePath(QStringLiteral("DEMO")).toStdString());
-        work = path(QStringLiteral("work"));
-        QDir().mkpath(work + QStringLiteral("/scripts"));
-        QFile::remove(instanceFile());
-    }
-    void TearDown() override { QFile::remove(instanceFile()); }
-
-    QString instanceFile() const { return programDir() + QStringLiteral("/instance.txt"); }
-    QString errorFile() const { return path(QStringLiteral("data/dremmox/dremmox.err")); }
-    QString scriptDir() const { return work + QStringLiteral("/scripts"); }
-
-    void write(const QString& file, const QString& text)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-    }
-    QString read(const QString& file) const
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
-    // Runs the program to its end; without a display when `display` is false.
-    Outcome run(const QStringList& arguments, bool display = true)
-    {
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : { "TNS_ADMIN", "ORACLE_HOME", "DREMMOX_ORACLE_CLIENT", "DISPLAY", "WAYLAND_DISPLAY" })
-            env.remove(QLatin1String(name));
-        if (display)
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        else
-            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("HOME"), tmp.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-        program.setProcessEnvironment(env);
-        program.setWorkingDirectory(work);
-        program.start(programDir() + QStringLiteral("/dremmox"), arguments);
-        Outcome o;
-        if (!program.waitForStarted() || !program.waitForFinished(180000)) {
-            program.kill();
-            program.waitForFinished();
-            ADD_FAILURE() << "the program did not end by itself: " << arguments.join(' ').toStdString();
-            return o;
-        }
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        o.code = program.exitCode();
-        o.err = QString::fromLocal8Bit(program.readAllStandardError());
-        o.out = QString::fromLocal8Bit(program.readAllStandardOutput());
-        return o;
-    }
-
-    // Every row of a query on a database of the data directory, each as one line; the database is closed again.
-    std::vector<std::string> rows(const char* database, const std::string& sql)
-    {
-        auto db = engine::Database::open(QDir(databases).filePath(QLatin1String(database)).toStdString());
-        auto session = db->logOn("VOXA", "VOXA");
-        return kittest::rows(*session, sql);
-    }
-    void execute(const char* database, const std::string& sql)
-    {
-        auto db = engine::Database::open(QDir(databases).filePath(QLatin1String(database)).toStdString());
-        auto session = db->logOn("VOXA", "VOXA");
-        session->execute(sql);
-        session->commit();
-    }
-    std::vector<std::string> scriptRows(const char* database, const char* script)
-    {
-        return rows(database,
-            std::string("select script_counter || ' ' || script_stat || ' ' || nvl(script_owner, '-') from "
-                        "vexo_util.vexo_exs where script_name = '")
-                + script + "' order by script_owner, script_counter");
-    }
-
-    QString databases;
-    QString work;
-    QTemporaryDir runtimeDir;
-};
-
+using deploytest::Outcome;
+using deploytest::RunnerProgram;
 
 TEST_F(RunnerProgram, ACommandFileStoresAndRunsAScriptAndEndsWith0WithoutADisplay)
 {
@@ -197,7 +73,9 @@ TEST_F(RunnerProgram, UsageAndLogonErrorsEndWith2AndSayWhy)
         { "an unknown command", { "@unknown.txt" }, 2, "Line 2: DEPLOY is no command of the command language." },
         { "a missing command file", { "@nothere.txt" }, 2, "The command file nothere.txt does not exist." },
         { "a bad password", { "@logon.txt", "VOXA", "WRONG", "DEMO" }, 2, "ORA-01017" },
-        { "no credentials at all", { "OWNER", "VOXA" }, 2, "Prazno geslo ali baza!" },
+        { "no credentials at all", { "OWNER", "VOXA" }, 2,
+            "The run cannot log on: the command list has no CONNECT line and the command line gives no user, and the "
+            "settings name no user (CURR_USER in " },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +139,7 @@ TEST_F(RunnerProgram, ErrorsRecompilesAndFailsWhileInvalidObjectsRemain)
 {
     // BILDOR has nothing invalid; VOXA keeps P_ARCHIVE_ORDERS invalid, since its table is gone.
     write(work + QStringLiteral("/errors.txt"), QStringLiteral("CONNECT VOXA VOXA DEMO\nERRORS BILDOR\nERRORS\n"));
-    const Outcome o = run({ "@errors.txt" });
+    const Outcome o = run({ "--quiet", "@errors.txt" });
     EXPECT_EQ(o.code, 1) << o.err.toStdString();
     EXPECT_FALSE(o.err.contains(QLatin1String("Line 2:"))) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QLatin1String("Line 3: invalid objects of VOXA remain after the recompilation.")))
@@ -275,7 +153,7 @@ TEST_F(RunnerProgram, CheckTablesValidatesAndFailsOnADamagedTable)
     admintest::makeDamagedTable(QDir(databases).filePath(QStringLiteral("DEMO")).toStdString());
     write(work + QStringLiteral("/check.txt"),
         QStringLiteral("CONNECT VOXA VOXA DEMO\nCHECK_TABLES VOXA ORDERS CASCADE\nCHECK_TABLES VOXA REPAIR\n"));
-    const Outcome o = run({ "@check.txt" });
+    const Outcome o = run({ "@check.txt", "--quiet" });
     EXPECT_EQ(o.code, 1) << o.err.toStdString();
     EXPECT_FALSE(o.err.contains(QLatin1String("Line 2:"))) << o.err.toStdString();
     EXPECT_TRUE(o.err.contains(QLatin1String("Line 3: CHECK_TABLES failed: the check of tables found tables"))) << o.err.toStdString();

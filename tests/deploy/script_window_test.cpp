@@ -333,7 +333,7 @@ TEST_F(ScriptWindow, ToggleSearchAndDelete)
     {
         DialogAnswer yes(shell::mrYes);
         window->btDelete->click();
-        EXPECT_TRUE(yes.text.contains(QLatin1String("DELETE CHOOSEN SCRIPTS : 1 ?")));
+        EXPECT_TRUE(yes.text.contains(QLatin1String("DELETE CHOSEN SCRIPTS : 1 ?")));
     }
     EXPECT_TRUE(rowsOf(QStringLiteral("V0703_INVOICES")).isEmpty());
 }
@@ -493,7 +493,10 @@ TEST_F(ScriptWindow, StopBeforeTheNextStatementWhileTheThreadWaits)
 TEST_F(ScriptWindow, MissingPlSqlFileOnBothPaths)
 {
     open();
+    // The file is there when the script is stored and gone when its row runs.
+    writeFile(QStringLiteral("no_such_package.sql"), QString::fromUtf8(kPackage));
     ASSERT_TRUE(store(QStringLiteral("V0811"), QStringLiteral("#PL/SQL# no_such_package.sql\n/\n")));
+    ASSERT_TRUE(QFile::remove(QDir(scriptDir()).filePath(QStringLiteral("no_such_package.sql"))));
     window->cbStopOnError->setChecked(false);
     for (bool onThread : { false, true }) {
         SCOPED_TRACE(onThread ? "thread" : "direct");

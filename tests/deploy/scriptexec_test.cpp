@@ -202,6 +202,9 @@ TEST_F(PlSqlFiles, FoundAndRead)
     EXPECT_EQ(findPlSqlFile(path(QStringLiteral("pck.sql")), {}), path(QStringLiteral("pck.sql")));
     EXPECT_EQ(findPlSqlFile(QStringLiteral("pck.sql"), tmp.path()), QDir(tmp.path()).filePath(QStringLiteral("pck.sql")));
     EXPECT_FALSE(findPlSqlFile(QStringLiteral("none.sql"), tmp.path()));
+    // A command file gives the script's directory and the script its file names in upper case.
+    EXPECT_EQ(findPlSqlFile(QStringLiteral("PCK.SQL"), tmp.path().toUpper()), QDir(tmp.path()).filePath(QStringLiteral("pck.sql")));
+    EXPECT_EQ(findPlSqlFile(path(QStringLiteral("pck.sql")).toUpper(), {}), path(QStringLiteral("pck.sql")));
     EXPECT_FALSE(findPlSqlFile(QString(), tmp.path()));
     EXPECT_EQ(readPlSqlFile(path(QStringLiteral("pck.sql"))), QStringLiteral("create package p is\r\nend p;\r\n/\r\n"));
     EXPECT_FALSE(readPlSqlFile(path(QStringLiteral("none.sql"))));

@@ -328,7 +328,10 @@ TEST(ScriptResolver, SubstitutionAndPlSqlHook)
     ResolveOptions options;
     options.substitute = [](const QString& text) { return QString(text).replace(QLatin1String("VOXA."), QLatin1String("VZAS1.")); };
     QStringList plsql;
-    options.plsqlStatement = [&plsql](const QString& statement) { plsql << statement; };
+    options.plsqlStatement = [&plsql](const QString& statement) {
+        plsql << statement;
+        return !statement.contains(QLatin1String("missing"));
+    };
     const ResolveResult r = resolveScript(
         linesOf("GRANT SELECT ON VOXA.T TO ZDR\n/\n#PL/SQL# /tmp/pck.sql\n/\n"), options);
     ASSERT_TRUE(r.ok());
@@ -338,6 +341,13 @@ TEST(ScriptResolver, SubstitutionAndPlSqlHook)
     plsql.clear();
     EXPECT_FALSE(resolveScript(linesOf("#PL/SQL# /tmp/pck.sql\n/\nDROP TABLE T"), options).ok());
     EXPECT_TRUE(plsql.isEmpty());
+    // A file that cannot be found refuses the whole script, naming the file and the line of its statement.
+    const ResolveResult missing
+        = resolveScript(linesOf("SELECT 1 FROM DUAL\n/\n#PL/SQL#  missing.sql \n/\nSELECT 2 FROM DUAL\n/\n"), options);
+    EXPECT_EQ(missing.error, ResolveError::PlSqlFileMissing);
+    EXPECT_EQ(missing.errorLine, 3);
+    EXPECT_EQ(missing.errorName, QStringLiteral("missing.sql"));
+    EXPECT_TRUE(missing.rows.empty());
 }
 
 TEST(ScriptResolver, LongStatementsAndManyVariables)

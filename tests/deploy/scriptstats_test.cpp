@@ -47,4 +47,13 @@ TEST(ScriptStatistics, Grid)
         EXPECT_EQ(buildStatistics(counts, c.filter), c.rows);
     }
     EXPECT_TRUE(buildStatistics({}, {}).empty());
+
+    // Each owner's rows of a script stored at the same time are a row of their own, with the owner.
+    const std::vector<StatCount> owners = {
+        { "VZAS1", "V4", "04.05.2024", "X", 2 },
+        { "VZAS2", "V4", "04.05.2024", "X", 1 },
+        { "VZAS2", "V4", "04.05.2024", "E", 1 },
+    };
+    EXPECT_EQ(buildStatistics(owners, {}), (std::vector<StatRow> { { "V4", "VZAS1", "04.05.2024", "2", "", "", "" },
+                                               { "V4", "VZAS2", "04.05.2024", "1", "", "1", "" } }));
 }

@@ -284,6 +284,13 @@ TEST(StartupWords, AreObeyedInOrder)
                 logon(s, "BILDOR", "TEST2", "LION");
                 s.connPasswordUtil = "LION";
             }) },
+        { "a command file without CONNECT logs on as the command line says", { "OWNER VOXA", "ERRORS" }, true,
+            { "voxa", "tiger", "PROD" }, {}, expect([&](StartupState& s) {
+                logon(s, "voxa", "PROD", "tiger");
+                s.connPasswordUtil = "tiger";
+            }) },
+        { "and without a user on the command line it does not log on", { "OWNER VOXA" }, true, {}, {},
+            expect([](StartupState&) { }) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +342,11 @@ TEST_F(ResolveFileNameTest, FindsUpperCaseNamesOfMixedCaseFiles)
         { "relative to a base directory", "SKRIPTE/DATA.TXT", tmp.path(), path("Skripte/data.txt") },
         { "backslashes separate", "SKRIPTE\\UPG1.SQL", tmp.path(), path("Skripte/Upg1.sql") },
         { "a directory alone", tmp.path() + "/SKRIPTE", {}, path("Skripte") },
-        { "a missing file comes back as given", "SKRIPTE/UPG2.SQL", tmp.path(), path("SKRIPTE/UPG2.SQL") },
+        { "a missing file keeps its name under the directories found", "SKRIPTE/UPG2.SQL", tmp.path(),
+            path("Skripte/UPG2.SQL") },
+        { "a file to write in a directory named in upper case", tmp.path() + "/SKRIPTE/OUT/DIFF.TXT", {},
+            path("Skripte/OUT/DIFF.TXT") },
+        { "nothing found at all comes back as given", "NOWHERE/X.SQL", tmp.path(), path("NOWHERE/X.SQL") },
         { "empty name", "", tmp.path(), tmp.path() + "/" },
     };
     for (const Case& c : cases) {

@@ -245,7 +245,8 @@ TEST_F(LogonGuiTest, ARefusedLogonSaysWhyAndLeavesTheDialogOpen)
     } cases[] = {
         { "wrong password", { "VOXA", "WRONG" },
             "ACCESS DENIED \r\n\r\nORA-01017: invalid username/password; logon denied" },
-        { "end user", { "MNOVAK", "MNOVAK" }, "ACCESS DENIED \r\n\r\nUporabnik MNOVAK nima pravice za dostop." },
+        // In the dialog's language: an English dialog says it in English.
+        { "end user", { "MNOVAK", "MNOVAK" }, "ACCESS DENIED \r\n\r\nUser MNOVAK has no access rights." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,8 +324,10 @@ const std::vector<FailingLogon>& failingLogons()
 {
     static const std::vector<FailingLogon> cases {
         { "wrong password", { "CONNECT", "VOXA", "WRONG", "DEMO" }, "ORA-01017" },
-        { "no password", { "CONNECT", "VOXA" }, "Prazno geslo ali baza!" },
-        { "unknown database", { "CONNECT", "VOXA", "VOXA", "NODB" }, "NODB" },
+        { "no password", { "CONNECT", "VOXA" },
+            "The run cannot log on as VOXA: its CONNECT line gives no password, and no password is remembered" },
+        { "unknown database", { "CONNECT", "VOXA", "VOXA", "NODB" },
+            "The run cannot log on: the database NODB is unknown. It is neither an embedded database (a directory in " },
     };
     return cases;
 }

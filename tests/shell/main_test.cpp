@@ -122,15 +122,15 @@ TEST_F(MainWindowTest, StartsWithoutSettingsFileOrParameters)
     for (const char* name :
         { "tbWorkSheet", "tbWSPart", "tbOpenProject", "tbEditPL", "tbExecScript", "tbErrors", "tbStructures" })
         EXPECT_FALSE(window->toolButton(name)->isEnabled()) << name;
-    for (const char* name : { "tbConnect", "tbMin", "tbOkna", "tbExit" })
+    // The settings button opens the shell's own window, which needs no logon.
+    for (const char* name : { "tbConnect", "tbMin", "tbOkna", "ToolButton4", "tbExit" })
         EXPECT_TRUE(window->toolButton(name)->isEnabled()) << name;
-    // Their windows are not part of this test program, so their buttons stay disabled.
-    for (const char* name : { "tbMasterDetail", "ToolButton4" })
-        EXPECT_FALSE(window->toolButton(name)->isEnabled()) << name;
+    // Its window is not part of this test program, so its button stays disabled.
+    EXPECT_FALSE(window->toolButton("tbMasterDetail")->isEnabled());
     for (const char* name :
         { "mmWorkSheet", "mmProject", "mmEditPL", "mmExecScript", "mmCompare", "mmStructures", "mmStatus" })
         EXPECT_FALSE(window->menuItem(name)->isEnabled()) << name;
-    for (const char* name : { "mmConnDisc", "mmAbout", "mmExit" })
+    for (const char* name : { "mmConnDisc", "mmSetup", "mmUserComments", "mmAbout", "mmExit" })
         EXPECT_TRUE(window->menuItem(name)->isEnabled()) << name;
     // The system-jobs menu would open onto grey entries only (no job window is part of this program).
     EXPECT_FALSE(window->menuItem("mmLockAudit")->isEnabled());

@@ -302,21 +302,23 @@ const Caption toolButtonHints[] = {
 
 // The entries that open a tool window nobody has registered in this test program, and the commands of the main
 // window itself.
-const char* const windowItems[] = { "mmSetup", "mmUserComments", "mmNormal", "mmMasterDetail", "mmScript",
+const char* const windowItems[] = { "mmNormal", "mmMasterDetail", "mmScript",
     "mmVersionCheck", "mmEditPL", "mmExecScript", "mmTabStru", "mmPLSQLStru", "mmGrantRevokerights", "mmStatus",
     "mmQuandrelLOGactivities", "mmShowQUANDRELlog", "mmShowOraclesfile", "mmPipe", "mmSistemskiParametri",
     "mmLongLogin", "mmRefreshTables", "mmCompare2", "mmChecktables", "mmRepairtables", "mmConstraints",
     "mmSearchfordisabledtriggers", "mmTablesreccount", "mmSistem", "mmGenerateProc", "mmInstalationsformoreusers",
     "mmLock", "mmAudit", "mmKocka", "mmMonitor", "mmTableLength" };
 const char* const windowButtons[] = { "tbWorkSheet", "tbMasterDetail", "tbWSPart", "tbEditPL", "tbOpenProject",
-    "tbExecScript", "tbErrors", "tbStructures", "tbPLBlocks", "ToolButton4" };
+    "tbExecScript", "tbErrors", "tbStructures", "tbPLBlocks" };
 const char* const databaseMenus[] = { "mmWorkSheet", "mmProject", "mmStructures", "mmCompare" };
 const char* const mainCommands[]
     = { "mmActivateLargeRB", "mmRestrictedEnable", "mmRestrictedDisable", "mmShowSession" };
-const char* const alwaysOn[] = { "mmConnDisc", "mmConnect", "mmDisconnect", "mmAbout", "mmExit" };
+// The shell's own windows (about, settings, comments) are there from the start, connected or not.
+const char* const alwaysOn[]
+    = { "mmConnDisc", "mmConnect", "mmDisconnect", "mmSetup", "mmUserComments", "mmAbout", "mmExit" };
 // Menus of the menu bar whose entries all open windows: they offer nothing until one of those windows is registered.
 const char* const windowMenus[] = { "mmWorkSheet", "mmProject", "mmStructures", "mmLockAudit" };
-const char* const alwaysOnButtons[] = { "tbConnect", "tbMin", "tbOkna", "tbExit" };
+const char* const alwaysOnButtons[] = { "tbConnect", "tbMin", "tbOkna", "ToolButton4", "tbExit" };
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -320,4 +321,51 @@ TEST_F(SettingsTest, FailedWriteIsReported)
     EXPECT_FALSE(shell::writeMainSettings(ini, MainSettings(), &error));
     EXPECT_TRUE(error.contains("CURR_DIR")) << error.toStdString();
     EXPECT_TRUE(error.contains("MONITOR.INI")) << error.toStdString();
+}
+
+// Where the settings live: beside the program while its directory can be written (found in any case), else the
+// user's own file, which starts as a copy of the one beside the program.
+TEST_F(SettingsTest, TheFileBesideTheProgramOrTheUsersOwn)
+{
+    const QString program = tmp.path() + "/bin/";
+    const QString user = tmp.path() + "/config";
+    QDir().mkpath(program);
+    const auto places = [&user](bool writable) {
+        shell::SettingsPlaces p;
+        p.writable = [writable](const QString&) { return writable; };
+        p.userDir = [&user] { return user; };
+        return p;
+    };
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+
+    // A writable directory without a file: the file will be written beside the program.
+    EXPECT_EQ(shell::settingsFileLocation(program, true, places(true)), program + "MONITOR.INI");
+    // A file of another case beside the program is the one.
+    write(program + "monitor.ini", "[PL/SQL]\nCURR_USER=VOXA\n");
+    EXPECT_EQ(shell::settingsFileLocation(program, true, places(true)), program + "monitor.ini");
+
+    // A directory that cannot be written: without seeding the file beside the program is read, and nothing is made.
+    EXPECT_EQ(shell::settingsFileLocation(program, false, places(false)), program + "monitor.ini");
+    EXPECT_FALSE(QFile::exists(user + "/MONITOR.INI"));
+    // Seeded, the user's own file starts as a copy, and stays the user's from then on.
+    EXPECT_EQ(shell::settingsFileLocation(program, true, places(false)), user + "/MONITOR.INI");
+    EXPECT_EQ(read(user + "/MONITOR.INI"), "[PL/SQL]\nCURR_USER=VOXA\n");
+    write(user + "/MONITOR.INI", "[PL/SQL]\nCURR_USER=MINE\n");
+    EXPECT_EQ(shell::settingsFileLocation(program, true, places(false)), user + "/MONITOR.INI");
+    EXPECT_EQ(read(user + "/MONITOR.INI"), "[PL/SQL]\nCURR_USER=MINE\n");
+
+    // Nothing beside the program either: the user's file, made when first written.
+    ASSERT_TRUE(QFile::remove(user + "/MONITOR.INI"));
+    ASSERT_TRUE(QFile::remove(program + "monitor.ini"));
+    EXPECT_EQ(shell::settingsFileLocation(program, true, places(false)), user + "/MONITOR.INI");
+    EXPECT_FALSE(QFile::exists(user + "/MONITOR.INI"));
 }

@@ -11,6 +11,7 @@
 //   bench_runner --program build/bench/src/dremmox [--runs 9] [--keep]
 #include "engine/engine.h"
 #include "engine/kit/kit.h"
+#include "program_bench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,13 +33,6 @@ constexpr int kInstallations = 20;
 constexpr double kStartTargetMs = 1000.0;
 constexpr double kPerInstallationTargetMs = 200.0;
 
-void writeFile(const QString& path, const QString& text)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(text.toUtf8());
-}
 
 // A demo database in dataDir/dremmox/databases/DEMO with `count` installations; each has the script V9000_BENCH
 // stored and executed already.
@@ -72,11 +66,6 @@ void makeData(const QString& dataDir, int count)
     s->commit();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct Command {
     const char* what;
@@ -111,26 +100,22 @@ double timeRun(const QString& program, const QString& dir, const Command& c)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const qsizetype programAt = args.indexOf(QStringLiteral("--program"));
-    if (programAt < 0 || programAt + 1 >= args.size()) {
-        std::fprintf(stderr, "usage: bench_runner --program PATH [--runs N] [--keep]\n");
+    const std::optional<programbench::Arguments> parsed = programbench::parseArguments(app.arguments(), "bench_runner");
+    if (!parsed)
         return 2;
-    }
-    const QString program = QFileInfo(args.at(programAt + 1)).absoluteFilePath();
-    const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
-    const int runs = runsAt >= 0 && runsAt + 1 < args.size() ? args.at(runsAt + 1).toInt() : 0;
+    const QString program = parsed->program;
+    const int runs = parsed->runs;
 
     // A short directory: command files are named with at most 50 characters.
     QTemporaryDir root(QStringLiteral("/tmp/drbXXXXXX"));
-    root.setAutoRemove(!args.contains(QStringLiteral("--keep")));
+    root.setAutoRemove(!parsed->keep);
     const QString dir = root.path();
     makeData(dir + QStringLiteral("/one"), 1);
     makeData(dir + QStringLiteral("/twenty"), kInstallations);
-    writeFile(dir + QStringLiteral("/logon.txt"), QStringLiteral("CONNECT VOXA VOXA DEMO\nOWNER VOXA\n"));
-    writeFile(dir + QStringLiteral("/MU_bench.txt"),
+    programbench::writeFile(dir + QStringLiteral("/logon.txt"), QStringLiteral("CONNECT VOXA VOXA DEMO\nOWNER VOXA\n"));
+    programbench::writeFile(dir + QStringLiteral("/MU_bench.txt"),
         QStringLiteral("CONNECT VOXA VOXA DEMO\nSCRIPT V9000_BENCH ") + dir + QLatin1Char('\n'));
-    writeFile(dir + QStringLiteral("/vecInstalacij"), QStringLiteral("DEMO TRUE\n"));
+    programbench::writeFile(dir + QStringLiteral("/vecInstalacij"), QStringLiteral("DEMO TRUE\n"));
 
     const std::vector<Command> commands = {
         // Named from the working directory: the several-installations mode is the file name's "MU_" prefix.
@@ -155,7 +140,7 @@ int main(int argc, char* argv[])
                 return 1;
             times.push_back(ms);
         }
-        medians.push_back(median(times));
+        medians.push_back(programbench::median(times));
         std::printf("%-18s median %8.1f ms over %d runs\n", c.what, medians.back(), runs);
     }
     const double perInstallation = (medians[2] - medians[1]) / (kInstallations - 1);

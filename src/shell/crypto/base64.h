@@ -1,5 +1,5 @@
 // Base64 of RFC 4648 section 4 as the credential store writes it: the standard alphabet, "=" padding, no line
-// breaks. Decoding accepts exactly that form and nothing else.
+// breaks, on Qt's codec. Decoding accepts exactly that form and nothing else (Qt's strict mode, whole groups only).
 #pragma once
 
 #include "shell/crypto/cipherresult.h"

@@ -1,10 +1,11 @@
 // The DES block cipher (FIPS PUB 46-3) on one 8-byte block: key preparation for one direction and the block
-// routine. The credential store reaches it only through the ECB road (desecb.h, lbdes.h).
+// routine, on Nettle's DES. The credential store reaches it only through the ECB road (desecb.h, lbdes.h).
 #pragma once
 
 #include <QtGlobal>
 
 #include <array>
+#include <nettle/des.h>
 
 namespace crypto {
 
@@ -13,10 +14,10 @@ using TKey64 = std::array<quint8, 8>;
 // The first byte is the most significant byte of the block.
 using TDESBlock = std::array<quint8, 8>;
 
-// The 16 round subkeys (48 bits each), stored in reverse for deciphering so that one block routine serves both
-// directions.
+// A key prepared for one direction. Weak and semi-weak keys are used as they are: the stored formats never
+// refused them.
 struct TDESContext {
-    std::array<quint64, 16> subKeys {};
+    des_ctx schedule {};
     bool encrypt = true;
 };
 

@@ -1,8 +1,8 @@
-#include "develop/lastver.h"
+#include "shell/lastver.h"
 
 #include "platform/inifile.h"
 
-namespace develop {
+namespace shell {
 
 namespace {
 
@@ -63,4 +63,4 @@ ShraniLastVerResult ShraniLastVer(QString& currLastVer, const QString& connServe
     return result;
 }
 
-} // namespace develop
+} // namespace shell

@@ -1,5 +1,6 @@
 // The last-version registry: for each database alias and user, the name of the last script the script executor
 // stored and ran, kept as "#ALIAS/USER/version#" entries in key VER_LAST of section PL/SQL of the settings file.
+// It sits with the settings because the settings editor shows and edits it as well as the script executor.
 #pragma once
 
 #include <QString>
@@ -8,7 +9,7 @@ namespace platform {
 class IniFile;
 }
 
-namespace develop {
+namespace shell {
 
 // The registry value with version recorded for alias and user (an existing entry is replaced and moved to the
 // end). Entries of other aliases and users are kept whole. A value already holding the entry is returned as it is.
@@ -29,4 +30,4 @@ struct ShraniLastVerResult {
 ShraniLastVerResult ShraniLastVer(QString& currLastVer, const QString& connServer, const QString& connUser,
     const QString& version, platform::IniFile& settings);
 
-} // namespace develop
+} // namespace shell

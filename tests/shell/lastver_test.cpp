@@ -1,4 +1,4 @@
-#include "develop/lastver.h"
+#include "shell/lastver.h"
 #include "platform/inifile.h"
 #include "support/tempdir.h"
 
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace develop;
+using namespace shell;
 
 static void PrintTo(const QString& s, std::ostream* os)
 {
