@@ -4,6 +4,8 @@
 // Bulk binds: a block that BULK COLLECTs 1,000,000 rows into a collection of records and inserts them into another
 // table with FORALL, against INSERT INTO t2 SELECT * FROM t1 of the same rows. Prints the ratio; the target is at
 // most 2.
+// BEFORE row triggers: INSERT ... SELECT of 100,000 rows into a table whose BEFORE EACH ROW trigger sets two columns,
+// against the same INSERT into the same table without the trigger. Prints the ratio; the target is at most 3.
 #include "engine/engine.h"
 #include "support/ratio_reporter.h"
 
@@ -20,6 +22,14 @@ namespace {
 
 constexpr int kRows = 100000;
 
+// The table D10 of the digits 0 to 9, whose cross joins make the fixtures' rows.
+void createDigits(engine::Session& session)
+{
+    session.execute("CREATE TABLE d10 (n NUMBER)");
+    for (int i = 0; i < 10; ++i)
+        session.execute("INSERT INTO d10 VALUES (" + std::to_string(i) + ")");
+}
+
 struct Fixture {
     QTemporaryDir tmp;
     std::shared_ptr<engine::Database> db;
@@ -29,9 +39,7 @@ struct Fixture {
     {
         db = engine::Database::create(tmp.filePath("engine").toStdString());
         session = db->logOn("SYSTEM", "MANAGER", false);
-        session->execute("CREATE TABLE d10 (n NUMBER)");
-        for (int i = 0; i < 10; ++i)
-            session->execute("INSERT INTO d10 VALUES (" + std::to_string(i) + ")");
+        createDigits(*session);
         session->execute("CREATE TABLE src AS SELECT a.n + b.n * 10 + c.n * 100 + d.n * 1000 + e.n * 10000 AS id "
                          "FROM d10 a, d10 b, d10 c, d10 d, d10 e");
         session->execute("CREATE TABLE dst (id NUMBER PRIMARY KEY, amount NUMBER)");
@@ -89,9 +97,7 @@ struct BulkFixture {
     {
         db = engine::Database::create(tmp.filePath("bulk").toStdString());
         session = db->logOn("SYSTEM", "MANAGER", false);
-        session->execute("CREATE TABLE d10 (n NUMBER)");
-        for (int i = 0; i < 10; ++i)
-            session->execute("INSERT INTO d10 VALUES (" + std::to_string(i) + ")");
+        createDigits(*session);
         session->execute("CREATE TABLE t1 AS SELECT a.n + b.n * 10 + c.n * 100 + d.n * 1000 + e.n * 10000 "
                          "+ f.n * 100000 AS id, 'name ' || a.n || b.n AS name, c.n * 1.5 AS amount "
                          "FROM d10 a, d10 b, d10 c, d10 d, d10 e, d10 f");
@@ -141,10 +147,62 @@ void BulkCollectForall(benchmark::State& state)
     }
 }
 
+struct TriggerFixture {
+    QTemporaryDir tmp;
+    std::shared_ptr<engine::Database> db;
+    std::unique_ptr<engine::Session> session;
+
+    TriggerFixture()
+    {
+        db = engine::Database::create(tmp.filePath("trigger").toStdString());
+        session = db->logOn("SYSTEM", "MANAGER", false);
+        createDigits(*session);
+        session->execute("CREATE TABLE src AS SELECT a.n + b.n * 10 + c.n * 100 + d.n * 1000 + e.n * 10000 AS id, "
+                         "'name ' || a.n || b.n AS name, c.n * 1.5 AS amount FROM d10 a, d10 b, d10 c, d10 d, d10 e");
+        for (const char* t : { "plain_dst", "trigger_dst" })
+            session->execute(std::string("CREATE TABLE ") + t
+                + " (id NUMBER PRIMARY KEY, name VARCHAR2(30) NOT NULL, amount NUMBER, changed DATE)");
+        session->execute("CREATE TRIGGER trigger_dst_bi BEFORE INSERT ON trigger_dst FOR EACH ROW\n"
+                         "BEGIN\n"
+                         "  :NEW.name := UPPER(:NEW.name);\n"
+                         "  :NEW.changed := SYSDATE;\n"
+                         "END;");
+        session->commit();
+    }
+    void insertInto(benchmark::State& state, const std::string& table)
+    {
+        for (auto _ : state) {
+            state.PauseTiming();
+            session->execute("TRUNCATE TABLE " + table);
+            state.ResumeTiming();
+            session->execute("INSERT INTO " + table + " (id, name, amount) SELECT id, name, amount FROM src");
+            session->commit();
+        }
+    }
+};
+
+TriggerFixture& triggerFixture()
+{
+    static TriggerFixture f;
+    return f;
+}
+
+void InsertSelectPlain(benchmark::State& state)
+{
+    triggerFixture().insertInto(state, "plain_dst");
+}
+
+void InsertSelectBeforeRowTrigger(benchmark::State& state)
+{
+    triggerFixture().insertInto(state, "trigger_dst");
+}
+
 BENCHMARK(InsertSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BulkCollectForall)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CppUpdates)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BlockUpdates)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(InsertSelectPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(InsertSelectBeforeRowTrigger)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -166,6 +224,13 @@ int main(int argc, char** argv)
         double ratio = bulk->second / sel->second;
         std::printf("BULK COLLECT + FORALL time / INSERT ... SELECT time for %d rows: %.2f (target at most 2) %s\n",
             kBulkRows, ratio, ratio <= 2 ? "met" : "NOT MET");
+    }
+    auto plain = reporter.times.find("InsertSelectPlain/iterations:3");
+    auto triggered = reporter.times.find("InsertSelectBeforeRowTrigger/iterations:3");
+    if (plain != reporter.times.end() && triggered != reporter.times.end() && plain->second > 0) {
+        double ratio = triggered->second / plain->second;
+        std::printf("INSERT ... SELECT of %d rows with a BEFORE row trigger / without: %.2f (target at most 3) %s\n",
+            kRows, ratio, ratio <= 3 ? "met" : "NOT MET");
     }
     benchmark::Shutdown();
     return 0;

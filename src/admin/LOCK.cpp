@@ -150,7 +150,8 @@ TfmLock::TfmLock(QWidget* parent, bool schedulerJobs)
 
     // Edits of the locking modes not yet saved, and locks erased without a server (their rows are deleted in the
     // main session's transaction), are this window's pending work there.
-    shell::registerPendingWork(this, [this](const db::Session& s) -> QString {
+    shell::PendingWork work;
+    work.report = [this](const db::Session& s) -> QString {
         if (!fmMain || &s != fmMain->osOracle)
             return {};
         const bool slo = language == QLatin1String("SLO");
@@ -161,7 +162,12 @@ TfmLock::TfmLock(QWidget* parent, bool schedulerJobs)
             return slo ? QStringLiteral("LOCK: brisanje semaforjev ni potrjeno")
                        : QStringLiteral("LOCK: erased locks not committed");
         return {};
-    });
+    };
+    // Ended with every window's work (Exit, Disconnect, a new logon): the edited modes are written before the
+    // commit, or dropped.
+    work.end
+        = [this](db::Session& s, bool commit) { return !fmMain || &s != fmMain->osOracle || endLockingModes(commit); };
+    shell::registerPendingWork(this, std::move(work));
 }
 
 TfmLock::~TfmLock()
@@ -220,25 +226,6 @@ void TfmLock::build(bool schedulerJobs)
     quLocking->setCachedUpdates(true);
     quLocking->setUpdatingTable(QStringLiteral("VOXA.PR107PAR"));
     quLocking->setSql(admin::lockingModeQuery());
-    const std::pair<const char*, const char*> listTitles[] = { { "CONN_SEM", "Connection" }, { "USER_SEM", "User" },
-        { "SEJA_SEM", "Oracle SID" }, { "DATUMSEM", "Lock Date" }, { "TIP__SEM", "Lock Type" },
-        { "VRED_SEM", "Lock Data" }, { "UUSERSEM", "Unlock User" }, { "UDATUSEM", "Unlock Date" } };
-    for (const auto& [field, title] : listTitles)
-        quList->setDisplayLabel(QLatin1String(field), QLatin1String(title));
-    const std::pair<const char*, const char*> alarmTitles[]
-        = { { "CONN", "Connection" }, { "TIP__ALM", "Lock Type" }, { "VRED_ALM", "Lock Data" } };
-    for (const auto& [field, title] : alarmTitles)
-        quVexo_alm->setDisplayLabel(QLatin1String(field), QLatin1String(title));
-    const std::pair<const char*, const char*> logTitles[] = { { "LOCKDATE", "Lock Date" }, { "LOCKRESP", "Response" },
-        { "LOCKUSER", "User" }, { "LOCKCONN", "Connection" }, { "LOCKSEJA", "Oracle SID" }, { "LOCKMESS", "Lock Data" },
-        { "DURATIONINSEC", "Duration in sec" }, { "LOCKHASH", "Hash value" }, { "LOCKSERI", "Lock Seri" } };
-    for (const auto& [field, title] : logTitles)
-        quLog->setDisplayLabel(QLatin1String(field), QLatin1String(title));
-    const std::pair<const char*, const char*> lockingTitles[]
-        = { { "APP__007", "Aplikacija" }, { "USERDEF1", "Uporabnik" }, { "VAL1_107", "Tip zaklepanja" } };
-    for (const auto& [field, title] : lockingTitles)
-        quLocking->setDisplayLabel(QLatin1String(field), QLatin1String(title));
-
     buildListPage();
     buildHistoryPage();
     buildParamPage();
@@ -519,15 +506,10 @@ void TfmLock::buildParamPage()
     cbAlarmEnabled = trueFalse("cbAlarmEnabled");
     edDurationTime = edit("edDurationTime", tabParam);
     edDurationTime->setValidator(new QIntValidator(0, 999999999, edDurationTime));
-    edDurationTime->setToolTip(QStringLiteral("Čas trajanja zaklepanja"));
     edCleaningPeriod = edit("edCleaningPeriod", tabParam);
     edCleaningPeriod->setValidator(new QIntValidator(0, 999999999, edCleaningPeriod));
-    edCleaningPeriod->setToolTip(QStringLiteral("Perioda brisanja neobstoječih sej v min,izvaja job"));
     edPreserveLocks = edit("edPreserveLocks", tabParam);
     edPreserveLocks->setValidator(new QIntValidator(0, 999999999, edPreserveLocks));
-    edPreserveLocks->setToolTip(
-        QStringLiteral("Čas ohranjanja zaklepanj sej, ki so sicer še aktivne na bazi (predvidoma 1 dan ali manj, glede "
-                       "na število zaklepanj in hitrost  pri posamezni stranki)"));
     edJob = edit("edJob", tabParam);
     edJob->setValidator(new QIntValidator(0, 999999999, edJob));
     laLockEnabled = label("laLockEnabled", tabParam);
@@ -610,15 +592,51 @@ void TfmLock::setLanguageTexts()
     admin::ServerJobPanel& p = *panel;
     p.language = language;
     const QString user = fmMain ? fmMain->connUser : QString();
-    p.nizStartGrant = QStringLiteral("User ") + user + QStringLiteral(" need EXECUTE ANY PROCEDURE privilegee");
+    p.nizStartGrant = QStringLiteral("User ") + user + QStringLiteral(" needs the EXECUTE ANY PROCEDURE privilege");
     p.nizStartError = QStringLiteral("Cannot start semaphor server !");
     p.nizStopError = QStringLiteral("Cannot stop semaphor server !");
-    p.nizKillUser = QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !");
+    p.nizKillUser = QStringLiteral("THE JOB CAN BE STOPPED ONLY BY THE USER WHO CREATED IT !");
     p.nizKillJobYes = QStringLiteral("JOB IS STOPPED !");
     p.nizKillJobNo = QStringLiteral("JOB IS NOT STOPPED !");
     nizWrongDate = QStringLiteral("Wrong DATE !");
     nizWrongNumber = QStringLiteral("Wrong number !");
     nizPrepare = QStringLiteral("First, prepare data with Refresh button !");
+
+    // Grid titles, hints and labels in the window's language; the designed Slovenian ones of the parameter page
+    // get their English for an English interface.
+    struct Title {
+        db::DataSet* dataSet;
+        const char* field;
+        const char* english;
+        const char* slovenian;
+    };
+    const Title titles[] = { { quList, "CONN_SEM", "Connection", "Povezava" },
+        { quList, "USER_SEM", "User", "Uporabnik" }, { quList, "SEJA_SEM", "Oracle SID", "Oracle SID" },
+        { quList, "DATUMSEM", "Lock Date", "Datum zaklepanja" }, { quList, "TIP__SEM", "Lock Type", "Tip zaklepanja" },
+        { quList, "VRED_SEM", "Lock Data", "Zaklenjena vrednost" }, { quList, "UUSERSEM", "Unlock User", "Odklepal" },
+        { quList, "UDATUSEM", "Unlock Date", "Datum odklepanja" }, { quVexo_alm, "CONN", "Connection", "Povezava" },
+        { quVexo_alm, "TIP__ALM", "Lock Type", "Tip zaklepanja" },
+        { quVexo_alm, "VRED_ALM", "Lock Data", "Zaklenjena vrednost" },
+        { quLog, "LOCKDATE", "Lock Date", "Datum zaklepanja" }, { quLog, "LOCKRESP", "Response", "Odgovor" },
+        { quLog, "LOCKUSER", "User", "Uporabnik" }, { quLog, "LOCKCONN", "Connection", "Povezava" },
+        { quLog, "LOCKSEJA", "Oracle SID", "Oracle SID" }, { quLog, "LOCKMESS", "Lock Data", "Sporočilo" },
+        { quLog, "DURATIONINSEC", "Duration in sec", "Trajanje v s" },
+        { quLog, "LOCKHASH", "Hash value", "Zgoščena vrednost" }, { quLog, "LOCKSERI", "Lock Seri", "Zaporedna št." },
+        { quLocking, "APP__007", "Application", "Aplikacija" }, { quLocking, "USERDEF1", "User", "Uporabnik" },
+        { quLocking, "VAL1_107", "Locking mode", "Tip zaklepanja" } };
+    for (const Title& t : titles)
+        t.dataSet->setDisplayLabel(QLatin1String(t.field), QString::fromUtf8(slo ? t.slovenian : t.english));
+    edDurationTime->setToolTip(
+        slo ? QStringLiteral("Čas trajanja zaklepanja") : QStringLiteral("How long a lock lasts"));
+    edCleaningPeriod->setToolTip(slo
+            ? QStringLiteral("Perioda brisanja neobstoječih sej v min, izvaja job")
+            : QStringLiteral("Minutes between the job's removals of the locks of sessions that "
+                             "no longer exist"));
+    edPreserveLocks->setToolTip(slo
+            ? QStringLiteral("Čas ohranjanja zaklepanj sej, ki so sicer še aktivne na bazi (predvidoma 1 dan ali manj, "
+                             "glede na število zaklepanj in hitrost pri posamezni stranki)")
+            : QStringLiteral("Minutes the locks of sessions still active in the database are kept (about a day or "
+                             "less, by the number of locks and the speed at the customer)"));
 
     pcList->setTabText(pcList->indexOf(tabList), QStringLiteral("Browse current actions"));
     pcList->setTabText(pcList->indexOf(tabHist), QStringLiteral("Action history"));
@@ -643,13 +661,13 @@ void TfmLock::setLanguageTexts()
     laLValue->setText(QStringLiteral("Value:"));
     laLUser->setText(QStringLiteral("User:"));
     laLDate->setText(QStringLiteral("Date :"));
-    laTimeFrom->setText(QStringLiteral("Ura od :"));
-    laTimeTo->setText(QStringLiteral("Ura do :"));
+    laTimeFrom->setText(QStringLiteral("Time from :"));
+    laTimeTo->setText(QStringLiteral("Time to :"));
     laLTraja->setText(QStringLiteral("Duration>="));
     laLTrajaS->setText(QStringLiteral("s"));
     btLRefresh->setText(QStringLiteral("&Refresh"));
     spPrint->setText(QStringLiteral("Prepare"));
-    spPrint->setToolTip(QStringLiteral("Prepare fro print"));
+    spPrint->setToolTip(QStringLiteral("Prepare for print"));
     btLogDelete->setText(QStringLiteral("Delete log <"));
     btTruncateTable->setText(QStringLiteral("&Delete complete Log"));
     btListOpen->setText(QStringLiteral("&List all open Locks"));
@@ -693,7 +711,8 @@ void TfmLock::setLanguageTexts()
     btStop->setText(QStringLiteral("Stop Semaforjev"));
     laJob->setText(QStringLiteral("OPRAVILO:"));
     laUser->setText(QStringLiteral("Uporabnik :"));
-    laBroken->setText(QStringLiteral("Ukinjen :"));
+    // The scheduler variants show the job's state where the classic ones show whether it is broken.
+    laBroken->setText(panel->scheduler() ? QStringLiteral("Stanje :") : QStringLiteral("Ukinjen :"));
     laStartDate->setText(QStringLiteral("Začetek :"));
     btJobRefresh->setText(QStringLiteral("Osveži"));
     btStopJob->setText(QStringLiteral("Nasilno ustavi"));
@@ -715,6 +734,21 @@ void TfmLock::setLanguageTexts()
     laLType->setText(QStringLiteral("Tip:"));
     laLValue->setText(QStringLiteral("Vrednost:"));
     laLDate->setText(QStringLiteral("Datum>="));
+    laTimeFrom->setText(QStringLiteral("Ura od :"));
+    laTimeTo->setText(QStringLiteral("Ura do :"));
+    laLUser->setText(QStringLiteral("Uporabnik:"));
+    dbgLog->setToolTip(QStringLiteral("Dvojni klik - vzemi vrednost"));
+    spPrint->setToolTip(QStringLiteral("Pripravi za tisk"));
+    laLTrajaS->setText(QStringLiteral("s"));
+    laDatum->setText(QStringLiteral("Datum:"));
+    laNr->setText(QStringLiteral("Št.:"));
+    laOd->setText(QStringLiteral("Od:"));
+    laDo->setText(QStringLiteral("Do:"));
+    cbSemaphor->setText(QStringLiteral("Semafor"));
+    btDetStat->setText(QStringLiteral("Podrobna statistika"));
+    laUpor->setText(QStringLiteral("Uporabnik :"));
+    laContent->setText(QStringLiteral("Vsebina: "));
+    laJobQueue->setText(QStringLiteral("Job_queue_processes : "));
     laLTraja->setText(QStringLiteral("Trajanje>="));
     btLRefresh->setText(QStringLiteral("Osveži"));
     spPrint->setText(QStringLiteral("Pripravi"));

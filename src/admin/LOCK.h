@@ -142,7 +142,12 @@ private:
     void showResults(const QStringList& lines, bool rememberBack);
     void setSemaphoreMode(bool semaphores);
     bool historyPrepared() const;
+    // The codes of the history's checked boxes of the chosen kind (semaphores or alarms), in the boxes' order.
+    QStringList historyCodes() const;
     void saveLockingModes();
+    // Writes the edited locking modes without a commit (save) or drops them; false, said to the user, when they
+    // could not be written.
+    bool endLockingModes(bool save);
     db::DataSet* listDataSet() const;
 
     bool erasedPending = false; // an erase without a running server left deletes uncommitted

@@ -5,6 +5,7 @@
 #include "admin/lockmessage.h"
 #include "admin/lockparams.h"
 #include "db/dataset.h"
+#include "db/displaytext.h"
 #include "db/oracleerror.h"
 #include "db/query.h"
 #include "db/session.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,6 +80,10 @@ void TfmLock::RefreshSemAlm()
     const admin::BoundSql q = alarms
         ? admin::alarmListQuery(edConn->text(), edTip->text(), edContent->text())
         : admin::semaphoreListQuery(edConn->text(), edUpor->text(), edTip->text(), edContent->text());
+    // A lock's and an unlock's moment with its time of day.
+    const QString withTime = db::dateTimeFormat(fmMain->osOracle->dateFormat());
+    quList->setDisplayFormat(QStringLiteral("DATUMSEM"), withTime);
+    quList->setDisplayFormat(QStringLiteral("UDATUSEM"), withTime);
     try {
         ds->close();
         admin::applyBinds(*ds, q);
@@ -181,14 +187,17 @@ void TfmLock::LastLockTime()
     edTimeFrom->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     if (!fmMain || !fmMain->osOracle || !fmMain->osOracle->connected())
         return;
-    for (const QString& text : admin::lastLockTimeQueries()) {
+    // The history opens on the quarter of an hour before the last request it shows, on that moment's day.
+    for (const admin::BoundSql& text : admin::lastLockTimeQueries(historyCodes(), rbLAlarm->isChecked())) {
         try {
             db::Query quLastLockTime(&mainSession());
-            quLastLockTime.setSql(text);
+            quLastLockTime.setSql(text.sql);
+            admin::applyBinds(quLastLockTime, text);
             quLastLockTime.execute();
             if (quLastLockTime.eof() || quLastLockTime.fieldIsNull(QStringLiteral("LDATE")))
                 continue;
             edTimeFrom->setText(quLastLockTime.field(QStringLiteral("TIME")).toString() + QStringLiteral(":00"));
+            edLDate->setText(quLastLockTime.field(QStringLiteral("FDATE")).toString());
             edDatum->setText(quLastLockTime.field(QStringLiteral("LDATE")).toString());
             return;
         } catch (const db::OracleError& e) {
@@ -198,15 +207,23 @@ void TfmLock::LastLockTime()
     }
 }
 
+QStringList TfmLock::historyCodes() const
+{
+    QStringList codes;
+    const bool alarms = rbLAlarm->isChecked();
+    for (const auto& [code, box] : codeBoxes)
+        if (box->isChecked() && (code.startsWith(QLatin1Char('A')) == alarms))
+            codes << code;
+    return codes;
+}
+
 void TfmLock::btLRefreshClick()
 {
     if (!fmMain || !fmMain->osOracle || !fmMain->osOracle->connected())
         return;
     admin::HistoryFilter f;
     f.alarms = rbLAlarm->isChecked();
-    for (const auto& [code, box] : codeBoxes)
-        if (box->isChecked() && (code.startsWith(QLatin1Char('A')) == f.alarms))
-            f.checkedCodes << code;
+    f.checkedCodes = historyCodes();
     f.conn = edLConn->text();
     f.type = edLType->text();
     f.value = edLValue->text();
@@ -221,6 +238,7 @@ void TfmLock::btLRefreshClick()
         return;
     }
     quLog->setSession(fmMain->osOracle);
+    quLog->setDisplayFormat(QStringLiteral("LOCKDATE"), db::dateTimeFormat(fmMain->osOracle->dateFormat()));
     try {
         quLog->close();
         admin::applyBinds(*quLog, q.query);
@@ -232,6 +250,9 @@ void TfmLock::btLRefreshClick()
     if (dbgLog->dataSet() != quLog)
         dbgLog->setDataSet(quLog);
     dbgLog->setVisible(true);
+    // The grid was hidden until now: its width is the page's before the columns are fitted to it.
+    if (QLayout* layout = dbgLog->parentWidget()->layout())
+        layout->activate();
     shell::AdjustGridColumns(dbgLog, 1, 35);
 }
 
@@ -415,13 +436,41 @@ void TfmLock::saveLockingModes()
     FLockingModeParams.clear();
 }
 
+bool TfmLock::endLockingModes(bool save)
+{
+    if (!quLocking
+        || (!quLocking->updatesPending() && FLockingModeParams.isEmpty()
+            && quLocking->state() != db::DataSet::State::Edit))
+        return true;
+    if (!save) {
+        quLocking->cancel();
+        quLocking->cancelUpdates();
+        FLockingModeParams.clear();
+        return true;
+    }
+    try {
+        if (!shell::TdmUsers::CanSaveParam(mainSession())) {
+            notice(admin::parametersNeedLogon(language), language);
+            return false;
+        }
+        if (quLocking->state() == db::DataSet::State::Edit)
+            quLocking->post();
+        saveLockingModes();
+    } catch (const db::OracleError& e) {
+        notice(e.message(), language, true);
+        return false;
+    }
+    quLocking->cancelUpdates();
+    return true;
+}
+
 void TfmLock::btSaveParamClick()
 {
     if (!FdmUsers)
         return;
     try {
         if (!shell::TdmUsers::CanSaveParam(mainSession())) {
-            notice(QStringLiteral("Za shranjevanje parametrov je potrebna prijava."), language);
+            notice(admin::parametersNeedLogon(language), language);
             return;
         }
         if (quLocking->state() == db::DataSet::State::Edit)

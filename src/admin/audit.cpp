@@ -121,7 +121,8 @@ TfmAudit::TfmAudit(QWidget* parent, bool schedulerJobs)
     layout->addLayout(body, 1);
 
     connect(btChangeAudit, &QPushButton::clicked, this, [this] { btChangeAuditClick(); });
-    connect(btRefresh, &QPushButton::clicked, this, [this] { btRefreshClick(); });
+    // Refresh reads the listing and the trigger counts again.
+    connect(btRefresh, &QPushButton::clicked, this, [this] { btRefreshAndCount(); });
     connect(btEnableTrigg, &QPushButton::clicked, this, [this] { SetAuditTriggers(QStringLiteral("ENABLE")); });
     connect(btDisableTrigg, &QPushButton::clicked, this, [this] { SetAuditTriggers(QStringLiteral("DISABLE")); });
 
@@ -139,18 +140,27 @@ void TfmAudit::setLanguageTexts()
     admin::ServerJobPanel& p = *panel;
     p.language = language;
     const QString user = fmMain ? fmMain->connUser : QString();
-    p.nizStartGrant = QStringLiteral("User ") + user + QStringLiteral(" need EXECUTE ANY PROCEDURE privilegee");
+    p.nizStartGrant = QStringLiteral("User ") + user + QStringLiteral(" needs the EXECUTE ANY PROCEDURE privilege");
     p.nizStartError = QStringLiteral("Cannot start audit server !");
     p.nizStopError = QStringLiteral("Cannot stop audit server !");
-    p.nizKillUser = QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !");
+    p.nizKillUser = QStringLiteral("THE JOB CAN BE STOPPED ONLY BY THE USER WHO CREATED IT !");
     p.nizKillJobYes = QStringLiteral("JOB IS STOPPED !");
     p.nizKillJobNo = QStringLiteral("JOB IS NOT STOPPED !");
     nizParamMissing = QStringLiteral("The auditing parameter (Auditing) is not in VOXA.PR107PAR: nothing was saved.");
     laParam->setText(QStringLiteral("Auditing param:"));
     btChangeAudit->setText(QStringLiteral("Change"));
     btRefresh->setText(QStringLiteral("&Refresh"));
+    laEnabled->setText(QStringLiteral("Enabled Audit Triggers : "));
+    laDisabled->setText(QStringLiteral("Disabled  Audit Triggers : "));
+    btEnableTrigg->setText(QStringLiteral("Enable Triggers"));
+    btDisableTrigg->setText(QStringLiteral("Disable Triggers"));
     if (!slo)
         return;
+    laEnabled->setText(QStringLiteral("Vklopljeni audit trigerji : "));
+    laDisabled->setText(QStringLiteral("Izklopljeni audit trigerji : "));
+    btEnableTrigg->setText(QStringLiteral("Vklopi trigerje"));
+    btDisableTrigg->setText(QStringLiteral("Izklopi trigerje"));
+    laStartDate->setText(QStringLiteral("Začetek :"));
     p.nizStartGrant = QStringLiteral("Uporabnik ") + user + QStringLiteral(" potrebuje EXECUTE ANY PROCEDURE pravico");
     p.nizStartError = QStringLiteral("AUDIT zagon NEUSPEŠEN !");
     p.nizStopError = QStringLiteral("Ustavljanje auditiranja NEUSPEŠNO !");
@@ -162,7 +172,8 @@ void TfmAudit::setLanguageTexts()
     btStop->setText(QStringLiteral("Stop AUDITINGA"));
     laJob->setText(QStringLiteral("OPRAVILO:"));
     laUser->setText(QStringLiteral("Uporabnik :"));
-    laBroken->setText(QStringLiteral("Ukinjen :"));
+    // The scheduler variants show the job's state where the classic ones show whether it is broken.
+    laBroken->setText(panel->scheduler() ? QStringLiteral("Stanje :") : QStringLiteral("Ukinjen :"));
     btJobRefresh->setText(QStringLiteral("Osveži"));
     btStopJob->setText(QStringLiteral("Nasilno ustavi"));
     btExit->setText(QStringLiteral("&Izhod"));
@@ -216,17 +227,28 @@ void TfmAudit::btChangeAuditClick()
         return;
     try {
         if (!shell::TdmUsers::CanSaveParam(mainSession())) {
-            admin::ShowNotice(QStringLiteral("Za shranjevanje parametrov je potrebna prijava."), language);
+            admin::ShowNotice(admin::parametersNeedLogon(language), language);
             return;
         }
     } catch (const db::OracleError& e) {
         admin::ShowNotice(e.message(), language, true);
         return;
     }
+    // The application reads TRUE or FALSE only: anything else would switch auditing to what nobody meant.
+    const QString value = cbAudit->currentText().trimmed().toUpper();
+    if (!admin::validAuditingValue(value)) {
+        admin::ShowNotice(language == QLatin1String("SLO")
+                ? QStringLiteral("Parameter Auditing sprejme le vrednost TRUE ali FALSE.")
+                : QStringLiteral("The auditing parameter takes only TRUE or FALSE."),
+            language, true);
+        cbAudit->setFocus();
+        return;
+    }
+    cbAudit->setCurrentText(value);
     if (!fmMain->confirmMainSessionEnd(this, btChangeAudit->text().remove(QLatin1Char('&'))))
         return;
     try {
-        if (admin::saveAuditingParam(mainSession(), cbAudit->currentText()) == 0) {
+        if (admin::saveAuditingParam(mainSession(), value) == 0) {
             // The value typed stays in the box: the user learns it was not saved.
             admin::ShowNotice(nizParamMissing, language, true);
             return;
@@ -235,6 +257,12 @@ void TfmAudit::btChangeAuditClick()
     } catch (const db::OracleError& e) {
         admin::ShowNotice(e.message(), language, true);
     }
+}
+
+void TfmAudit::btRefreshAndCount()
+{
+    btRefreshClick();
+    CountAuditTriggers();
 }
 
 void TfmAudit::btRefreshClick()
@@ -279,17 +307,52 @@ void TfmAudit::CountAuditTriggers()
 
 void TfmAudit::SetAuditTriggers(const QString& action)
 {
-    // ALTER TRIGGER is DDL: it commits the main session.
-    if (!fmMain->confirmMainSessionEnd(
-            this, (action == QLatin1String("ENABLE") ? btEnableTrigg : btDisableTrigg)->text()))
-        return;
+    const bool slo = language == QLatin1String("SLO");
+    const bool enable = action == QLatin1String("ENABLE");
+    QStringList names;
     try {
-        admin::setAuditTriggers(mainSession(), action);
+        names = admin::auditTriggersToSwitch(mainSession(), action);
     } catch (const db::OracleError& e) {
         admin::ShowNotice(e.message(), language, true);
         return;
     }
+    if (names.isEmpty()) {
+        admin::ShowNotice(enable ? (slo ? QStringLiteral("Vsi audit trigerji so že vklopljeni.")
+                                        : QStringLiteral("Every audit trigger is enabled already."))
+                                 : (slo ? QStringLiteral("Vsi audit trigerji so že izklopljeni.")
+                                        : QStringLiteral("Every audit trigger is disabled already.")),
+            language);
+        return;
+    }
+    // Switching them all changes what the application records: the user confirms first.
+    if (!admin::ConfirmAction(
+            (enable ? (slo ? QStringLiteral("Vklopim %1 izklopljenih audit trigerjev?")
+                           : QStringLiteral("Enable the %1 audit triggers that are disabled?"))
+                    : (slo ? QStringLiteral("Izklopim %1 vklopljenih audit trigerjev? Spremembe tabel se ne bodo več "
+                                            "beležile.")
+                           : QStringLiteral("Disable the %1 audit triggers that are enabled? Changes of the tables "
+                                            "will no longer be recorded.")))
+                .arg(names.size()),
+            language))
+        return;
+    // ALTER TRIGGER is DDL: it commits the main session.
+    if (!fmMain->confirmMainSessionEnd(this, (enable ? btEnableTrigg : btDisableTrigg)->text()))
+        return;
+    int switched = 0;
+    QString failure;
+    try {
+        switched = admin::setAuditTriggers(mainSession(), action);
+    } catch (const db::OracleError& e) {
+        failure = e.message();
+    }
+    btRefreshClick();
     CountAuditTriggers();
+    const QString done = (enable
+            ? (slo ? QStringLiteral("Vklopljenih audit trigerjev: %1.") : QStringLiteral("Audit triggers enabled: %1."))
+            : (slo ? QStringLiteral("Izklopljenih audit trigerjev: %1.")
+                   : QStringLiteral("Audit triggers disabled: %1.")))
+                             .arg(switched);
+    admin::ShowNotice(failure.isEmpty() ? done : done + QStringLiteral("\n") + failure, language, !failure.isEmpty());
 }
 
 void TfmAudit::KillJob(const QString& actor, const QString& reason)

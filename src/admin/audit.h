@@ -35,6 +35,8 @@ public:
     void LoadAuditingParam();
     void btChangeAuditClick();
     void btRefreshClick();
+    // Refresh: the listing and the trigger counts.
+    void btRefreshAndCount();
     void CountAuditTriggers();
     void SetAuditTriggers(const QString& action);
 

@@ -151,20 +151,28 @@ TriggerCounts countAuditTriggers(db::Session& session)
     return c;
 }
 
-int setAuditTriggers(db::Session& session, const QString& action)
+QStringList auditTriggersToSwitch(db::Session& session, const QString& action)
 {
     QStringList names;
-    {
-        db::Query q(&session);
-        q.setSql(auditTriggersToSwitchQuery());
-        q.declareVariable(QStringLiteral("TRIGGSTATUS"), db::BindType::String);
-        q.setVariable(QStringLiteral("TRIGGSTATUS"), action + QLatin1Char('D'));
-        q.execute();
-        for (; !q.eof(); q.next())
-            names << q.field(0).toString();
-    }
+    db::Query q(&session);
+    q.setSql(auditTriggersToSwitchQuery());
+    q.declareVariable(QStringLiteral("TRIGGSTATUS"), db::BindType::String);
+    q.setVariable(QStringLiteral("TRIGGSTATUS"), action + QLatin1Char('D'));
+    q.execute();
+    for (; !q.eof(); q.next())
+        names << q.field(0).toString();
+    return names;
+}
+
+bool validAuditingValue(const QString& value)
+{
+    return value == QLatin1String("TRUE") || value == QLatin1String("FALSE");
+}
+
+int setAuditTriggers(db::Session& session, const QString& action)
+{
     int switched = 0;
-    for (const QString& name : names) {
+    for (const QString& name : auditTriggersToSwitch(session, action)) {
         db::Query quDyn(&session);
         quDyn.setSql(QStringLiteral("ALTER TRIGGER VOXA.") + quotedName(name) + QLatin1Char(' ') + action);
         quDyn.execute();

@@ -41,6 +41,12 @@ struct TriggerCounts {
 };
 TriggerCounts countAuditTriggers(db::Session& session);
 
+// The audit triggers not yet in the state the action ("ENABLE", "DISABLE") gives them.
+QStringList auditTriggersToSwitch(db::Session& session, const QString& action);
+
+// Whether a value is one the auditing parameter takes: TRUE or FALSE.
+bool validAuditingValue(const QString& value);
+
 // ALTER TRIGGER ... ENABLE or DISABLE of every audit trigger not yet in that state; stops at the first failure,
 // which reaches the caller (the triggers switched so far stay switched). Returns how many were switched.
 int setAuditTriggers(db::Session& session, const QString& action);

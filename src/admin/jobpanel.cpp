@@ -18,6 +18,12 @@
 
 namespace admin {
 
+QString parametersNeedLogon(const QString& language)
+{
+    return language == QLatin1String("SLO") ? QStringLiteral("Za shranjevanje parametrov je potrebna prijava.")
+                                            : QStringLiteral("Saving the parameters needs a logon to the application.");
+}
+
 void ShowNotice(const QString& text, const QString& language, bool error)
 {
     shell::LocalMessageDlg(text, error ? shell::MsgDlgType::mtError : shell::MsgDlgType::mtInformation,
@@ -139,6 +145,7 @@ ServerJobPanel::ServerJobPanel(const ServerJobKind& kind, bool scheduler, QWidge
     connect(btStopJob, &QPushButton::clicked, this, [this] { btStopJobClick(); });
     connect(btExit, &QPushButton::clicked, window, &QWidget::close);
     connect(tiRefreshJobs, &QTimer::timeout, this, [this] { tiRefreshJobsTimer(); });
+    updateButtons();
 }
 
 db::Session& ServerJobPanel::session() const
@@ -158,8 +165,15 @@ void ServerJobPanel::RefreshJobs()
     FbRefreshingJobs = true;
     try {
         job = readJob(session(), kind_, scheduler_);
+        try {
+            registration = readRegistration(session(), kind_);
+        } catch (const db::OracleError&) {
+            // A user who may not read the registrations sees the job alone.
+            registration = ServerRegistration();
+        }
     } catch (const db::OracleError& e) {
         job = JobRow();
+        registration = ServerRegistration();
         ShowNotice(e.message(), language, true);
     }
     FbRefreshingJobs = false;
@@ -170,6 +184,57 @@ void ServerJobPanel::RefreshJobs()
     dbeWhat->setText(job.what);
     for (QLineEdit* e : { dbeJob, dbeUser, dbeStart, dbeBroken, dbeWhat })
         e->setCursorPosition(0);
+    showFailure();
+    updateButtons();
+}
+
+void ServerJobPanel::showFailure()
+{
+    if (!job.failed) {
+        laJobFailure->clear();
+        laJobFailure->setToolTip(QString());
+        return;
+    }
+    const bool lock = kind_.schedulerName == QLatin1String("LOCK_JOB");
+    laJobFailure->setText(slovenian()
+            ? (lock ? QStringLiteral("Napaka na opravilu SEMAPHOR STREŽNIK")
+                    : QStringLiteral("Napaka na opravilu AUDIT STREŽNIK"))
+            : (lock ? QStringLiteral("SEMAPHOR JOB FAILURE") : QStringLiteral("AUDIT JOB FAILURE")));
+    QString tip = job.lastError;
+    if (job.failures > 0)
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n"))
+            + (slovenian() ? QStringLiteral("Neuspešnih zagonov: ") : QStringLiteral("Failed runs: "))
+            + QString::number(job.failures);
+    laJobFailure->setToolTip(tip);
+}
+
+void ServerJobPanel::updateButtons()
+{
+    const bool serverRuns = job.running || registration.alive;
+    btStart->setEnabled(!serverRuns);
+    btStop->setEnabled(serverRuns);
+    btStopJob->setEnabled(job.found);
+}
+
+QString ServerJobPanel::jobName() const
+{
+    return scheduler_ ? kind_.schedulerName : job.job;
+}
+
+QString ServerJobPanel::refusal(const StartOutcome& o) const
+{
+    const QString name = jobName();
+    if (o.state == QLatin1String("RUNNING"))
+        return (slovenian() ? QStringLiteral("Opravilo strežnika %1 že teče.")
+                            : QStringLiteral("The server job %1 is running already."))
+            .arg(name);
+    if (o.state == QLatin1String("SCHEDULED") || o.state == QLatin1String("RETRY SCHEDULED"))
+        return (slovenian() ? QStringLiteral("Opravilo strežnika %1 je načrtovano (%2) in se zažene samo.")
+                            : QStringLiteral("The server job %1 is scheduled (%2) and starts by itself."))
+            .arg(name, o.state);
+    return (slovenian() ? QStringLiteral("Opravilo strežnika %1 je v stanju %2.")
+                        : QStringLiteral("The server job %1 is %2."))
+        .arg(name, o.state);
 }
 
 void ServerJobPanel::log(const QString& action, const QString& actor, const QString& reason)
@@ -193,17 +258,43 @@ void ServerJobPanel::btStartClick()
         ShowNotice(e.message(), language, true);
         return;
     }
-    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(false);
+    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(false, language);
     if (!confirm.Confirm)
         return;
     if (mayEndMainSession(btStart->text().remove(QLatin1Char('&')))) {
         try {
-            if (!startServer(session(), kind_, scheduler_))
-                ShowNotice(nizStartError, language, true);
-            else
-                log(QStringLiteral("START"), confirm.SurnameName, confirm.Reason);
-        } catch (const db::OracleError&) {
-            ShowNotice(nizStartError, language, true);
+            // A server that still runs is not started twice; one whose session ended (the program that ran it
+            // was closed) left its registration behind, which would refuse the new server: it is cleared.
+            ServerRegistration reg;
+            try {
+                reg = readRegistration(session(), kind_);
+            } catch (const db::OracleError&) {
+                reg = ServerRegistration();
+            }
+            if (reg.alive) {
+                ShowNotice(nizStartError + QStringLiteral("\n")
+                        + (slovenian() ? QStringLiteral("Strežnik %1 teče na seji %2 (zagnan %3).")
+                                       : QStringLiteral("The server %1 runs on session %2 (started %3)."))
+                              .arg(kind_.serverName, QString::number(reg.sid), reg.started),
+                    language, true);
+            } else {
+                if (reg.found) {
+                    const ServerRegistration cleared = clearStaleRegistration(session(), kind_);
+                    if (cleared.found)
+                        log(QStringLiteral("CLEAR SERVER"), confirm.SurnameName,
+                            (slovenian() ? QStringLiteral("Počiščena prijava strežnika %1 s končane seje %2 (zagnan %3)")
+                                         : QStringLiteral("Registration of server %1 from ended session %2 (started "
+                                                          "%3) cleared"))
+                                .arg(kind_.serverName, QString::number(cleared.sid), cleared.started));
+                }
+                const StartOutcome o = startServer(session(), kind_, scheduler_);
+                if (!o.started)
+                    ShowNotice(nizStartError + QStringLiteral("\n") + refusal(o), language, true);
+                else
+                    log(QStringLiteral("START"), confirm.SurnameName, confirm.Reason);
+            }
+        } catch (const db::OracleError& e) {
+            ShowNotice(nizStartError + QStringLiteral("\n") + e.message(), language, true);
         }
     }
     tiRefreshJobs->start();
@@ -211,7 +302,7 @@ void ServerJobPanel::btStartClick()
 
 void ServerJobPanel::btStopClick()
 {
-    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(true);
+    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(true, language);
     if (!confirm.Confirm)
         return;
     if (mayEndMainSession(btStop->text().remove(QLatin1Char('&')))) {
@@ -239,7 +330,7 @@ void ServerJobPanel::btStopJobClick()
         ShowNotice(nizKillUser, language);
         return;
     }
-    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(true);
+    const shell::TConfirmOutput confirm = shell::TdlgConfirm::GetConfirmation(true, language);
     if (confirm.Confirm) {
         if (mayEndMainSession(btStopJob->text().remove(QLatin1Char('&'))) && killJob)
             killJob(confirm.SurnameName, confirm.Reason);

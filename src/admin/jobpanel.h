@@ -23,6 +23,9 @@ class Session;
 
 namespace admin {
 
+// The notice of the lock and audit windows when the session has no application user to save parameters with.
+QString parametersNeedLogon(const QString& language);
+
 // The system's message dialog in the window's language: a notice with the single button OK, and a Yes/No question.
 void ShowNotice(const QString& text, const QString& language, bool error = false);
 bool ConfirmAction(const QString& question, const QString& language);
@@ -67,6 +70,7 @@ public:
     QTimer* tiRefreshJobs = nullptr;
     bool FbRefreshingJobs = false;
     JobRow job; // the row shown
+    ServerRegistration registration; // the server's registration as last read
 
     // The window's KillJob (actor, reason); after a confirmed Stop job.
     std::function<void(const QString&, const QString&)> killJob;
@@ -97,6 +101,14 @@ public:
 
 private:
     void log(const QString& action, const QString& actor, const QString& reason);
+    // Start, Stop and Stop job follow the server's state: Start while no server runs, Stop while one does, Stop job
+    // while a job is listed.
+    void updateButtons();
+    void showFailure();
+    bool slovenian() const { return language == QLatin1String("SLO"); }
+    // Why a start was refused, in the window's language.
+    QString refusal(const StartOutcome& o) const;
+    QString jobName() const;
 
     const ServerJobKind& kind_;
     bool scheduler_;

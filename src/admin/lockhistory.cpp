@@ -229,14 +229,27 @@ QStringList perMinuteLines(const std::vector<std::pair<QString, qint64>>& rows)
     return lines;
 }
 
-QStringList lastLockTimeQueries()
+std::vector<BoundSql> lastLockTimeQueries(const QStringList& checkedCodes, bool alarms)
 {
-    const QString head = QStringLiteral("select /*+ first_rows */to_char(max(vexo_util.vexo_lock.lockdate) -(15/1440),"
-                                        "'HH24:MI') as TIME, to_char(max(vexo_util.vexo_lock.lockdate),'DD.MM.YYYY') "
-                                        "as LDATE from vexo_util.vexo_lock where trunc(lockdate)>=trunc(sysdate) ");
-    return { head, head + QStringLiteral("-30"), head + QStringLiteral("-365"),
-        QStringLiteral("select to_char(max(vexo_util.vexo_lock.lockdate) -(15/1440),'HH24:MI') as TIME, "
-                       "to_char(max(vexo_util.vexo_lock.lockdate),'DD.MM.YYYY') as LDATE from vexo_util.vexo_lock") };
+    QString vrsta;
+    for (const QString& code : checkedCodes)
+        vrsta += code + QLatin1Char('#');
+    const std::vector<std::pair<QString, QVariant>> binds { { QStringLiteral("VRSTA"),
+                                                                vrsta.isEmpty() ? QStringLiteral("*") : vrsta },
+        { QStringLiteral("DOL"), qint64(alarms ? 3 : 2) } };
+    const QString columns
+        = QStringLiteral("to_char(max(vexo_util.vexo_lock.lockdate) -(15/1440),'HH24:MI') as TIME, "
+                         "to_char(max(vexo_util.vexo_lock.lockdate) -(15/1440),'DD.MM.YYYY') as FDATE, "
+                         "to_char(max(vexo_util.vexo_lock.lockdate),'DD.MM.YYYY') as LDATE "
+                         "from vexo_util.vexo_lock where (:vrsta='*' or "
+                         "instr(:vrsta,substr(lockmess,1,:dol))>0) ");
+    const QString head
+        = QStringLiteral("select /*+ first_rows */") + columns + QStringLiteral("and trunc(lockdate)>=trunc(sysdate) ");
+    std::vector<BoundSql> out;
+    for (const QString& sql :
+        { head, head + QStringLiteral("-30"), head + QStringLiteral("-365"), QStringLiteral("select ") + columns })
+        out.push_back({ sql, binds });
+    return out;
 }
 
 } // namespace admin

@@ -71,7 +71,9 @@ HistoryQuery perMinuteQuery(const PerMinuteFilter& f, const QString& wrongDate, 
 // row, then the total.
 QStringList perMinuteLines(const std::vector<std::pair<QString, qint64>>& rows);
 
-// The four texts of quLastLockTime, tried in turn.
-QStringList lastLockTimeQueries();
+// The four texts of quLastLockTime, tried in turn (today, the last 30 days, the last year, ever), over the requests
+// the history's code boxes choose, so that the window they open on shows the last of them: TIME and FDATE the moment
+// 15 minutes before that request (hour and minute, and its day), LDATE the request's own day.
+std::vector<BoundSql> lastLockTimeQueries(const QStringList& checkedCodes, bool alarms);
 
 } // namespace admin

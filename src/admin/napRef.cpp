@@ -107,7 +107,7 @@ TfmDisRef::TfmDisRef(TfmMain& mainWindow, QWidget* parent)
 void TfmDisRef::setLanguageTexts()
 {
     const bool slo = admin::slovenian(main);
-    setWindowTitle(slo ? QStringLiteral("Nevklopljeni konstrainti") : QStringLiteral("Disabled referencies"));
+    setWindowTitle(slo ? QStringLiteral("Nevklopljeni konstrainti") : QStringLiteral("Disabled references"));
     laTabelaCaption->setText(slo ? QStringLiteral("Tabela:") : QStringLiteral("TABLE:"));
     laKoloneCaption->setText(slo ? QStringLiteral("Kolona:") : QStringLiteral("Column:"));
     laUser->setText(slo ? QStringLiteral("Lastnik:") : QStringLiteral("User:"));
@@ -117,6 +117,10 @@ void TfmDisRef::setLanguageTexts()
     spCapture->setToolTip(slo ? QStringLiteral("Kopiraj poizvedbo v clipboard") : QStringLiteral("Copy query"));
     nizWorking = slo ? QStringLiteral("Iščem") : QStringLiteral("Searching");
     nizEnabling = slo ? QStringLiteral("Vklop konstrainta") : QStringLiteral("Enabling");
+    admin::setFieldTitles(quConsNap, main,
+        { { "OWNER", "Owner", "Lastnik" }, { "TABLE_NAME", "Table", "Tabela" },
+            { "CONSTRAINT_NAME", "Foreign key", "Tuji ključ" }, { "R_OWNER", "Key owner", "Lastnik ključa" },
+            { "R_CONSTRAINT_NAME", "Referenced key", "Referenčni ključ" } });
 }
 
 void TfmDisRef::showStatus(const QString& text)

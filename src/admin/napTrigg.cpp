@@ -103,7 +103,7 @@ TfmDisTrigg::TfmDisTrigg(TfmMain& mainWindow, QWidget* parent)
 void TfmDisTrigg::setLanguageTexts()
 {
     const bool slo = admin::slovenian(main);
-    setWindowTitle(slo ? QStringLiteral("Triggerji") : QStringLiteral("Disabled Triggers"));
+    setWindowTitle(slo ? QStringLiteral("Trigerji") : QStringLiteral("Disabled Triggers"));
     btEnable->setText(slo ? QStringLiteral("&Vklopi") : QStringLiteral("&Enable"));
     btDisable->setText(slo ? QStringLiteral("&Izklopi") : QStringLiteral("&Disable"));
     rbEnabled->setText(slo ? QStringLiteral("Vklopljeni") : QStringLiteral("Enabled"));
@@ -112,6 +112,10 @@ void TfmDisTrigg::setLanguageTexts()
     cbShowMemo->setText(slo ? QStringLiteral("Prikaži trigger") : QStringLiteral("Show Memo"));
     btEnd->setText(slo ? QStringLiteral("&Zapri") : QStringLiteral("Close"));
     laOwner->setText(slo ? QStringLiteral("Lastnik:") : QStringLiteral("Owner: "));
+    admin::setFieldTitles(quTrigg, main,
+        { { "TABLE_OWNER", "Table owner", "Lastnik tabele" }, { "TABLE_NAME", "Table", "Tabela" },
+            { "TRIGGER_NAME", "Trigger", "Trigger" }, { "OWNER", "Trigger owner", "Lastnik triggerja" },
+            { "TRIGGER_BODY", "Body", "Telo" } });
 }
 
 void TfmDisTrigg::btRefreshClick()
@@ -154,19 +158,33 @@ void TfmDisTrigg::alterTriggers(const QString& w)
     } else {
         targets.append(current());
     }
+    const bool slo = admin::slovenian(main);
+    const bool enable = w == QLatin1String("ENABLE");
     db::Query q(main.osOracle);
+    QStringList done;
+    QString failure;
     for (const auto& [owner, trigger] : targets) {
         q.setSql(alterStatement(owner, trigger, w));
         try {
             q.execute();
         } catch (const db::OracleError& e) {
             // The triggers altered before the failing one stay altered.
-            admin::showMessage(this, main, e.message());
-            return;
+            failure = e.message();
+            break;
         }
+        done << owner + QLatin1Char('.') + trigger;
     }
-    if (cbAll->isChecked())
-        btRefreshClick();
+    // The list follows what was done, and the user reads what it was.
+    btRefreshClick();
+    QString said = enable
+        ? (slo ? QStringLiteral("Vklopljenih trigerjev: %1") : QStringLiteral("Triggers enabled: %1"))
+        : (slo ? QStringLiteral("Izklopljenih trigerjev: %1") : QStringLiteral("Triggers disabled: %1"));
+    said = said.arg(done.size());
+    if (!done.isEmpty() && done.size() <= 10)
+        said += QStringLiteral("\n") + done.join(QStringLiteral("\n"));
+    if (!failure.isEmpty())
+        said += QStringLiteral("\n\n") + failure;
+    admin::showMessage(this, main, said);
 }
 
 void TfmDisTrigg::changeEvent(QEvent* event)

@@ -5,6 +5,7 @@
 #include "admin/audit.h"
 #include "shell/Main.h"
 #include "shell/mainmenu.h"
+#include "shell/screenfit.h"
 #include "shell/themedgrid.h"
 #include "shell/windowregistry.h"
 
@@ -16,6 +17,7 @@ namespace {
 QWidget* present(QWidget* w)
 {
     w->show();
+    shell::fitOnScreen(w);
     w->raise();
     w->activateWindow();
     return w;

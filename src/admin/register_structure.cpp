@@ -8,6 +8,7 @@
 #include "admin/valiStru.h"
 #include "deploy/runnerregistry.h"
 #include "shell/Main.h"
+#include "shell/screenfit.h"
 #include "shell/themedgrid.h"
 #include "shell/windowregistry.h"
 
@@ -46,6 +47,7 @@ TfmTableStru* openTableStru(TfmMain& main)
     auto* window = new TfmTableStru(main);
     window->setObjectName(QStringLiteral("fmTableStru_%1").arg(++counter));
     window->show();
+    shell::fitOnScreen(window);
     return window;
 }
 
@@ -58,18 +60,22 @@ void registerStructureWindows()
     shell::registerWindowOpener(QStringLiteral("mmConstraints"), [](TfmMain& main) {
         auto* w = new TfmDisRef(main, &main);
         w->show();
+        shell::fitOnScreen(w);
     });
     shell::registerWindowOpener(QStringLiteral("mmSearchfordisabledtriggers"), [](TfmMain& main) {
         auto* w = new TfmDisTrigg(main, &main);
         w->show();
+        shell::fitOnScreen(w);
     });
     shell::registerWindowOpener(QStringLiteral("mmRepairtables"), [](TfmMain& main) {
         auto* w = new TfmRepairTable(main, &main);
         w->show();
+        shell::fitOnScreen(w);
     });
     shell::registerWindowOpener(QStringLiteral("mmChecktables"), [](TfmMain& main) {
         auto* w = new TfmValiStru(main, &main);
         w->show();
+        shell::fitOnScreen(w);
     });
     deploy::registerRunnerCommand(QStringLiteral("CHECK_TABLES"), runCheckTables);
 }

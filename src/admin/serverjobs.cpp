@@ -17,7 +17,7 @@ const ServerJobKind& lockServer()
         QStringLiteral("begin voxa.pckSemaphorServer.server; end;"),
         QStringLiteral("voxa.pckSemaphor.ShutdownSemaphor;"), QStringLiteral("LOCK_JOB"),
         QStringLiteral("BEGIN VOXA.PCKSEMAPHORSERVER.SERVER; END;"),
-        QStringLiteral("Job za zaklepanje. Stalno tece.") };
+        QStringLiteral("Job za zaklepanje. Stalno tece."), QStringLiteral("SEMAPHOR") };
     return k;
 }
 
@@ -26,7 +26,8 @@ const ServerJobKind& auditServer()
     static const ServerJobKind k { QStringLiteral("PCKAUDITSERVER.SERVER"),
         QStringLiteral("begin voxa.pckAuditServer.server; end;"),
         QStringLiteral("  voxa.PCKAUDITKLIENT.SHUTDOWNAUDIT;"), QStringLiteral("AUDIT_JOB"),
-        QStringLiteral("BEGIN VOXA.PCKAUDITSERVER.SERVER; END;"), QStringLiteral("Job za AUDIT. Stalno tece.") };
+        QStringLiteral("BEGIN VOXA.PCKAUDITSERVER.SERVER; END;"), QStringLiteral("Job za AUDIT. Stalno tece."),
+        QStringLiteral("AUDIT") };
     return k;
 }
 
@@ -42,13 +43,17 @@ QString keyCondition(const ServerJobKind& k)
     return QStringLiteral("where upper(what) like '%") + k.key + QStringLiteral("%'");
 }
 
-// Runs a block whose output variable :rez says how it went.
-QString runWithResult(db::Session& session, const QString& block)
+// Runs a block whose output variable :rez says how it went; :stanje, when the block has it, says why it did not.
+QString runWithResult(db::Session& session, const QString& block, QString* state = nullptr)
 {
     db::Query q(&session);
     q.setSql(block);
     q.declareVariable(QStringLiteral("REZ"), db::BindType::String, db::BindDirection::Out);
+    if (state)
+        q.declareVariable(QStringLiteral("STANJE"), db::BindType::String, db::BindDirection::Out);
     q.execute();
+    if (state)
+        *state = q.getVariable(QStringLiteral("STANJE")).toString();
     return q.getVariable(QStringLiteral("REZ")).toString();
 }
 
@@ -59,8 +64,7 @@ QString jobsQuery(const ServerJobKind& k, bool scheduler)
     if (scheduler)
         return QStringLiteral("select job_name, owner, last_start_date, state, job_action, failure_count \n"
                               "from all_scheduler_jobs \n"
-                              "where job_name = '%1' \n"
-                              "and state = 'RUNNING'")
+                              "where job_name = '%1' ")
             .arg(k.schedulerName);
     return QStringLiteral("select job,log_user,next_date,broken,what,failures  from dba_jobs\n") + keyCondition(k)
         + (k.schedulerName == QLatin1String("AUDIT_JOB") ? QStringLiteral("  ") : QString());
@@ -69,39 +73,55 @@ QString jobsQuery(const ServerJobKind& k, bool scheduler)
 QString startBlock(const ServerJobKind& k, bool scheduler)
 {
     if (!scheduler) {
-        // The test for a running server reads the jobs the panel lists, so a second one is never submitted.
+        // The test for a running server reads the jobs the panel lists, so a second one is never submitted. A job
+        // whose run ended with the program or failed is made due again instead of refusing the start.
         return QStringLiteral("declare\n"
                               "  stevilo number;\n"
                               "  posel binary_integer;\n"
                               "begin\n"
-                              "  select count(*) into stevilo from dba_jobs %1;\n"
+                              "  :stanje := null;\n"
+                              "  select count(*), min(job) into stevilo, posel from dba_jobs %1;\n"
                               "  if stevilo > 0 then\n"
-                              "    :rez := 'NOK';\n"
+                              "    select count(*) into stevilo from dba_jobs_running r, dba_jobs j\n"
+                              "     where r.job = j.job and upper(j.what) like '%3';\n"
+                              "    if stevilo > 0 then\n"
+                              "      :stanje := 'RUNNING';\n"
+                              "      :rez := 'NOK';\n"
+                              "    else\n"
+                              "      dbms_job.broken(posel, false, sysdate);\n"
+                              "      commit;\n"
+                              "      :rez := 'OK';\n"
+                              "    end if;\n"
                               "  else\n"
                               "    dbms_job.submit(posel, %2, sysdate, null);\n"
                               "    commit;\n"
                               "    :rez := 'OK';\n"
                               "  end if;\n"
                               "end;")
-            .arg(keyCondition(k), quoted(k.jobText));
+            .arg(keyCondition(k), quoted(k.jobText), QLatin1Char('%') + k.key + QLatin1Char('%'));
     }
     const QString job = QStringLiteral("'VOXA.") + k.schedulerName + QLatin1Char('\'');
     return QStringLiteral(
         "declare\n"
         "  stevilo number;\n"
         "  stanje varchar2(30);\n"
+        "  vklopljen varchar2(5);\n"
         "begin\n"
+        "  :stanje := null;\n"
         "  select count(*) into stevilo from all_scheduler_jobs where job_name = '%1';\n"
         "  if stevilo > 0 then\n"
-        "    select state into stanje from all_scheduler_jobs where job_name = '%1';\n"
-        "    if stanje = 'RUNNING' then\n"
+        "    select state, enabled into stanje, vklopljen from all_scheduler_jobs where job_name = '%1';\n"
+        "    if stanje in ('RUNNING', 'SCHEDULED', 'RETRY SCHEDULED') then\n"
+        "      :stanje := stanje;\n"
         "      :rez := 'NOK';\n"
-        "    elsif stanje in ('STOPPED', 'SUCCEEDED', 'DISABLED') then\n"
-        "      dbms_scheduler.run_job(job_name => %2, use_current_session => FALSE);\n"
+        "    elsif vklopljen = 'FALSE' then\n"
+        "      -- Enabling the job starts its run, its start date having passed: a run_job beside it would start\n"
+        "      -- a second server, which the first one's registration refuses.\n"
         "      dbms_scheduler.enable(name => %2);\n"
         "      :rez := 'OK';\n"
         "    else\n"
-        "      :rez := 'NOK';\n"
+        "      dbms_scheduler.run_job(job_name => %2, use_current_session => FALSE);\n"
+        "      :rez := 'OK';\n"
         "    end if;\n"
         "  else\n"
         "    dbms_scheduler.create_job(job_name => %2, start_date => SYSDATE, repeat_interval => NULL,\n"
@@ -178,9 +198,7 @@ JobRow readJob(db::Session& session, const ServerJobKind& k, bool scheduler)
         return r;
     r.found = true;
     // Dates with their time of day, which tells when a server started.
-    QString format = session.dateFormat();
-    if (!format.contains(QLatin1String("HH"), Qt::CaseInsensitive))
-        format += QStringLiteral(" HH24:MI:SS");
+    const QString format = db::dateTimeFormat(session.dateFormat());
     auto text = [&](int i) { return db::displayText(q.field(i), q.fieldType(i), format); };
     r.job = text(0);
     r.user = text(1);
@@ -188,6 +206,68 @@ JobRow readJob(db::Session& session, const ServerJobKind& k, bool scheduler)
     r.broken = text(3);
     r.what = text(4);
     r.failures = q.field(5).toLongLong();
+    q.close();
+    if (scheduler) {
+        r.running = r.broken == QLatin1String("RUNNING");
+        r.failed = r.broken == QLatin1String("FAILED") || r.broken == QLatin1String("BROKEN");
+        if (r.failed) {
+            db::Query e(&session);
+            e.setSql(QStringLiteral("select errors, additional_info from all_scheduler_job_run_details\n"
+                                    " where job_name = :ime and status = 'FAILED' order by log_id desc"));
+            e.declareVariable(QStringLiteral("IME"), db::BindType::String);
+            e.setVariable(QStringLiteral("IME"), k.schedulerName);
+            e.execute();
+            if (!e.eof()) {
+                const QString error = e.field(0).toString().trimmed().isEmpty() ? e.field(1).toString()
+                                                                                 : e.field(0).toString();
+                r.lastError = error.trimmed().section(QLatin1Char('\n'), 0, 0);
+            }
+        }
+    } else {
+        db::Query run(&session);
+        run.setSql(QStringLiteral("select count(*) from dba_jobs_running where job = :job"));
+        run.declareVariable(QStringLiteral("JOB"), db::BindType::Integer);
+        run.setVariable(QStringLiteral("JOB"), r.job.toLongLong());
+        run.execute();
+        r.running = !run.eof() && run.field(0).toLongLong() > 0;
+        r.failed = !r.running && (r.broken == QLatin1String("Y") || r.failures > 0);
+    }
+    return r;
+}
+
+ServerRegistration readRegistration(db::Session& session, const ServerJobKind& k)
+{
+    db::Query q(&session);
+    q.setSql(QStringLiteral("select s.server_sid, to_char(s.started, 'DD.MM.YYYY HH24:MI:SS') started,\n"
+                            "  (select count(*) from v$session v\n"
+                            "    where v.sid = s.server_sid and v.logon_time <= s.started) alive\n"
+                            "  from voxa.vexo_server s where s.server_name = :ime"));
+    q.declareVariable(QStringLiteral("IME"), db::BindType::String);
+    q.setVariable(QStringLiteral("IME"), k.serverName);
+    q.execute();
+    ServerRegistration r;
+    if (q.eof())
+        return r;
+    r.found = true;
+    r.sid = q.field(0).toLongLong();
+    r.started = q.field(1).toString();
+    r.alive = q.field(2).toLongLong() > 0;
+    return r;
+}
+
+ServerRegistration clearStaleRegistration(db::Session& session, const ServerJobKind& k)
+{
+    const ServerRegistration r = readRegistration(session, k);
+    if (!r.found || r.alive)
+        return {};
+    db::Query del(&session);
+    del.setSql(QStringLiteral("delete from voxa.vexo_server where server_name = :ime and server_sid = :sid"));
+    del.declareVariable(QStringLiteral("IME"), db::BindType::String);
+    del.declareVariable(QStringLiteral("SID"), db::BindType::Integer);
+    del.setVariable(QStringLiteral("IME"), k.serverName);
+    del.setVariable(QStringLiteral("SID"), r.sid);
+    del.execute();
+    session.commit();
     return r;
 }
 
@@ -203,9 +283,11 @@ bool mayStartServer(db::Session& session, const QString& connUser)
     return !quGrant.eof() && quGrant.field(0).toLongLong() > 0;
 }
 
-bool startServer(db::Session& session, const ServerJobKind& k, bool scheduler)
+StartOutcome startServer(db::Session& session, const ServerJobKind& k, bool scheduler)
 {
-    return runWithResult(session, startBlock(k, scheduler)) != QLatin1String("NOK");
+    StartOutcome o;
+    o.started = runWithResult(session, startBlock(k, scheduler), &o.state) != QLatin1String("NOK");
+    return o;
 }
 
 void stopServer(db::Session& session, const ServerJobKind& k, bool scheduler)

@@ -43,12 +43,20 @@ TfmTableStru::TfmTableStru(TfmMain& mainWindow, QWidget* parent)
     resize(1080, 700);
     buildLayout();
     FormCreate();
-    // The data page's edits are the window's pending work on the main session.
-    shell::registerPendingWork(this, [this](const db::Session& session) {
+    // The data page's edits are the window's pending work on the main session: when the main session is ended for
+    // all windows (Exit, Disconnect, a new logon) they are applied before the commit, or dropped.
+    shell::PendingWork work;
+    work.report = [this](const db::Session& session) {
         if (&session != main.osOracle || !hasPendingData())
             return QString();
         return windowTitle() + textOf(": changes not yet committed", ": nepotrjene spremembe");
-    });
+    };
+    work.end = [this](db::Session& session, bool commit) {
+        if (&session != main.osOracle || !hasPendingData())
+            return true;
+        return endDataEdits(commit);
+    };
+    shell::registerPendingWork(this, std::move(work));
 }
 
 TfmTableStru::~TfmTableStru()
@@ -317,8 +325,8 @@ void TfmTableStru::setLanguageTexts()
     nizDisable = slo ? QStringLiteral("Izklopi reference") : QStringLiteral("Disable References");
     nizEnable = slo ? QStringLiteral("Vklopi reference") : QStringLiteral("Enable References");
     nizBack = slo ? QStringLiteral("Skripta je shranjena v datoteko ") : QStringLiteral("Script is saved into ");
-    nizSucc = slo ? QStringLiteral("USPEŠNO") : QStringLiteral("SUCCESFULL");
-    nizUnSucc = slo ? QStringLiteral("NEUSPEŠNO") : QStringLiteral("UNSUCCESFULL");
+    nizSucc = slo ? QStringLiteral("USPEŠNO") : QStringLiteral("SUCCESSFUL");
+    nizUnSucc = slo ? QStringLiteral("NEUSPEŠNO") : QStringLiteral("UNSUCCESSFUL");
     cbDrop->setText(slo ? QStringLiteral("Tip brisanja") : QStringLiteral("Drop option"));
     btPost->setText(slo ? QStringLiteral("Vpiši") : QStringLiteral("Post"));
     btCancelEdit->setText(slo ? QStringLiteral("Prekliči") : QStringLiteral("Cancel"));
@@ -409,11 +417,8 @@ void TfmTableStru::takeTable(const QString& owner, const QString& table)
     currOwner = owner;
     currTableName = table;
     showTableName();
-    if (key() != before) {
-        meBrisi->clear();
-        meNazaj->clear();
-        btDisable->setEnabled(false);
-    }
+    if (key() != before)
+        showScriptsOfTable();
     if (ctTabCol != key()) {
         ctTabCol = key();
         LoadColumnGrid(QStringLiteral("Column_id"));
@@ -440,8 +445,7 @@ void TfmTableStru::tableClicked()
     if (!quTables->active() || quTables->recordCount() == 0)
         return;
     tableRowChanged();
-    meBrisi->clear();
-    meNazaj->clear();
+    showScriptsOfTable();
     QCoreApplication::processEvents();
     setWindowTitle(admin::captionWithLogon(main, currTableName));
     pcTable->setCurrentWidget(tabData);
@@ -576,6 +580,18 @@ bool TfmTableStru::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == edTabela && event->type() == QEvent::FocusIn) {
         btStru->setFocusPolicy(Qt::StrongFocus);
+    } else if (watched == edTabela && event->type() == QEvent::FocusOut) {
+        // Leaving the pattern takes the list's current row as the current table, with empty script memos.
+        if (quTables->active() && quTables->recordCount() > 0) {
+            tableRowChanged();
+            showScriptsOfTable();
+            QCoreApplication::processEvents();
+        }
+    } else if (dbCelMemo && watched == dbCelMemo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        // A double click puts the cell memo away.
+        cellMemo->bind(-1);
+        dbCelMemo->setVisible(false);
+        return true;
     } else if (watched == sgColumns && event->type() == QEvent::FocusOut) {
         storeColumnMarks();
     } else if (watched == sgColumns && event->type() == QEvent::KeyPress) {

@@ -9,6 +9,7 @@
 #include "admin/favourites.h"
 
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 #include <QWidget>
 
@@ -28,6 +29,9 @@ class QTreeWidgetItem;
 class TThemedDBGrid;
 class TfmMain;
 
+namespace admin {
+struct ScriptRun;
+}
 namespace db {
 class DataSet;
 }
@@ -90,7 +94,15 @@ public:
     void btCommitClick();
     void btRollbackClick();
     bool hasPendingData() const;
+    // Applies the data page's edits to the main session without a commit (apply) or drops them; false, said to the
+    // user, when applying failed.
+    bool endDataEdits(bool apply);
     void cbDropClick();
+    // Choosing a table empties the script memos, unless its keys are disabled: its undo script is shown again and
+    // Enable is on.
+    void showScriptsOfTable();
+    // What a script's run is said to have done: a run of no statement is no success.
+    QString runOutcome(const admin::ScriptRun& run) const;
     void btPrepareClick();
     void btDisableClick();
     void btEnableClick();
@@ -105,6 +117,9 @@ public:
     int svHeightCelMemo = 89;
     QHash<QString, QString> linkUsers; // the user of each database link, by link name
     QString undoFile; // the undo file of the last prepared script
+    // The tables whose keys Disable switched off or dropped, each with the script that undoes it: Enable runs a
+    // table's script only while that table is current.
+    QMap<QString, QStringList> disabledTables;
     QString nizSucc, nizUnSucc, nizDrop, nizCreate, nizDisable, nizEnable, nizBack;
 
     // --- controls

@@ -11,12 +11,14 @@
 #include "db/session.h"
 #include "develop/datamemo.h"
 #include "develop/worksheet_navigator.h"
+#include "platform/configdir.h"
 #include "shell/Main.h"
 #include "shell/gridutils.h"
 #include "shell/themedgrid.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -75,6 +77,7 @@ void TfmTableStru::buildDataPage()
     dbCelMemo->setFixedHeight(svHeightCelMemo);
     dbCelMemo->setVisible(false);
     dbCelMemo->installEventFilter(this);
+    dbCelMemo->viewport()->installEventFilter(this);
     cellMemo = new develop::DataAwareMemo(dbCelMemo, quData, this);
     layout->addLayout(bar);
     layout->addWidget(dbgData, 1);
@@ -281,6 +284,27 @@ void TfmTableStru::btCommitClick()
     updateDataButtons();
 }
 
+bool TfmTableStru::endDataEdits(bool apply)
+{
+    if (!apply) {
+        quData->cancel();
+        quData->cancelUpdates();
+        updateDataButtons();
+        return true;
+    }
+    try {
+        if (quData->state() == db::DataSet::State::Edit || quData->state() == db::DataSet::State::Insert)
+            quData->post();
+        main.osOracle->applyUpdates({ quData }, false);
+    } catch (const db::OracleError& e) {
+        showError(e.message());
+        updateDataButtons();
+        return false;
+    }
+    updateDataButtons();
+    return true;
+}
+
 void TfmTableStru::btRollbackClick()
 {
     if (!main.confirmMainSessionEnd(this, btRollback->text()))
@@ -308,6 +332,7 @@ void TfmTableStru::btPrepareClick()
         return;
     meBrisi->clear();
     meNazaj->clear();
+    btDisable->setEnabled(false);
     admin::ConstraintScripts scripts;
     try {
         scripts = admin::prepareScripts(
@@ -316,29 +341,40 @@ void TfmTableStru::btPrepareClick()
         showError(e.message());
         return;
     }
+    if (scripts.disable.isEmpty()) {
+        // Nothing to switch off: no file is written and nothing is said to be saved.
+        undoFile.clear();
+        admin::showMessage(this, main,
+            textOf("No foreign key that is on points at %1: there is nothing to disable and no script was written.",
+                "Na tabelo %1 ne kaže noben vklopljen tuji ključ: ničesar ni treba izklopiti, skripta ni zapisana.")
+                .arg(currOwner + QLatin1Char('.') + currTableName));
+        return;
+    }
     meBrisi->setPlainText(scripts.disable.join(QLatin1Char('\n')));
     meNazaj->setPlainText(scripts.enable.join(QLatin1Char('\n')));
-    // The undo script is on disk before anything is disabled or dropped.
-    undoFile = admin::undoFileName(main.currCommentsFile, currOwner, currTableName);
+    // The undo script is on disk before anything is disabled or dropped, in the program's data directory (the
+    // program's own directory is seldom writable).
+    undoFile = admin::undoFileName(platform::userScriptDir(), currOwner, currTableName);
     QString error;
     if (!admin::saveScript(undoFile, scripts.enable, &error)) {
-        btDisable->setEnabled(false);
         showError(undoFile + QStringLiteral("\n") + error);
         return;
     }
-    btDisable->setEnabled(!scripts.disable.isEmpty());
-    admin::showMessage(this, main, nizBack + undoFile + QStringLiteral("!"));
+    btDisable->setEnabled(true);
+    admin::showMessage(this, main, nizBack + QDir::toNativeSeparators(undoFile) + QStringLiteral("!"));
 }
 
 void TfmTableStru::btDisableClick()
 {
-    if (!main.confirmMainSessionEnd(this, btDisable->text()))
+    if (!btDisable->isEnabled() || !main.confirmMainSessionEnd(this, btDisable->text()))
         return;
     const admin::ScriptRun run = admin::RunScriptMemo(*main.osOracle, meBrisi->toPlainText().split(QLatin1Char('\n')));
     if (!run.errors.isEmpty())
         showError(run.errors);
-    admin::showMessage(this, main, btDisable->text() + QStringLiteral("  ") + (run.ok() ? nizSucc : nizUnSucc));
+    admin::showMessage(this, main, btDisable->text() + QStringLiteral("  ") + runOutcome(run));
+    disabledTables.insert(key(), meNazaj->toPlainText().split(QLatin1Char('\n')));
     btEnable->setEnabled(true);
+    btEnable->setToolTip(currOwner + QLatin1Char('.') + currTableName);
     btPrepare->setEnabled(false);
     btDisable->setEnabled(false);
     ClearTabCaches();
@@ -346,13 +382,42 @@ void TfmTableStru::btDisableClick()
 
 void TfmTableStru::btEnableClick()
 {
-    if (!main.confirmMainSessionEnd(this, btEnable->text()))
+    // Only the undo script of a table that was disabled, and only while it is the current table.
+    if (!btEnable->isEnabled() || !disabledTables.contains(key())
+        || !main.confirmMainSessionEnd(this, btEnable->text()))
         return;
     const admin::ScriptRun run = admin::RunScriptMemo(*main.osOracle, meNazaj->toPlainText().split(QLatin1Char('\n')));
     if (!run.errors.isEmpty())
         showError(run.errors);
-    admin::showMessage(this, main, btEnable->text() + QStringLiteral("  ") + (run.ok() ? nizSucc : nizUnSucc));
-    btEnable->setEnabled(false);
-    btPrepare->setEnabled(true);
+    admin::showMessage(this, main, btEnable->text() + QStringLiteral("  ") + runOutcome(run));
+    // A failed statement keeps the keys to be enabled again once the cause is mended.
+    if (run.ok() && run.statements > 0) {
+        disabledTables.remove(key());
+        btEnable->setEnabled(false);
+        btEnable->setToolTip(QString());
+    }
+    btPrepare->setEnabled(!disabledTables.contains(key()) && !currTableName.isEmpty() && link().isEmpty());
     ClearTabCaches();
+}
+
+QString TfmTableStru::runOutcome(const admin::ScriptRun& run) const
+{
+    if (run.statements == 0)
+        return textOf("NO STATEMENT WAS RUN", "NOBEN UKAZ NI BIL IZVEDEN");
+    return run.ok() ? nizSucc : nizUnSucc;
+}
+
+void TfmTableStru::showScriptsOfTable()
+{
+    meBrisi->clear();
+    meNazaj->clear();
+    btDisable->setEnabled(false);
+    const bool disabledHere = disabledTables.contains(key());
+    if (disabledHere)
+        meNazaj->setPlainText(disabledTables.value(key()).join(QLatin1Char('\n')));
+    btEnable->setEnabled(disabledHere);
+    btEnable->setToolTip(disabledHere ? currOwner + QLatin1Char('.') + currTableName : QString());
+    // The disabled table's keys are enabled before they are prepared anew.
+    if (disabledHere)
+        btPrepare->setEnabled(false);
 }

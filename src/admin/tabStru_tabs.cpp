@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -120,7 +121,7 @@ void TfmTableStru::buildStructurePages()
     tabViews = new QWidget(pcTable);
     tabViews->setObjectName(QStringLiteral("tabViews"));
     auto* views = new QVBoxLayout(tabViews);
-    cbMaterlaizedView = new QCheckBox(QStringLiteral("Materlaized View"), tabViews);
+    cbMaterlaizedView = new QCheckBox(QStringLiteral("Materialized View"), tabViews);
     cbMaterlaizedView->setObjectName(QStringLiteral("cbMaterlaizedView"));
     auto* viewSplit = new QSplitter(Qt::Vertical, tabViews);
     dbgViews = admin::dataGrid(viewSplit, "dbgViews", quViews);
@@ -318,15 +319,19 @@ void TfmTableStru::LoadTriggers()
 
 void TfmTableStru::LoadViews()
 {
-    if (!ctViews.isEmpty() && ctViews == key())
+    // The views are searched for the text of the table-pattern box (all views when it is empty), so a view can be
+    // found for a part of a name as well as for the current table.
+    const QString pattern = edTabela->text().trimmed();
+    const QString cache = key() + QLatin1Char('|') + pattern;
+    if (!ctViews.isEmpty() && ctViews == cache)
         return;
     if (!currTableName.isEmpty())
-        ctViews = key();
+        ctViews = cache;
     db::DataSet* ds = cbMaterlaizedView->isChecked() ? quMViews : quViews;
     ds->close();
     ds->setVariable(QStringLiteral("upor"), currOwner + QLatin1Char('%'));
     if (p_viewAll || ds == quMViews)
-        ds->setVariable(QStringLiteral("tabela"), currTableName.isEmpty() ? QStringLiteral("*") : currTableName);
+        ds->setVariable(QStringLiteral("tabela"), pattern.isEmpty() ? QStringLiteral("*") : pattern);
     ds->open();
     admin::fitColumns(dbgViews, 33);
 }

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "shell/Main.h"
 #include "shell/gridutils.h"
+#include "shell/screenfit.h"
 #include "shell/themedgrid.h"
 
 #include <QCheckBox>
@@ -66,7 +67,9 @@ TfmValiStru::TfmValiStru(TfmMain& mainWindow, QWidget* parent)
     dbgTables = admin::dataGrid(this, "dbgTables", quTables);
     paSide = new QWidget(this);
     paSide->setObjectName(QStringLiteral("paSide"));
-    paSide->setFixedWidth(220);
+    // At least as wide as laid out; wider when a long table name or a caption needs it.
+    paSide->setMinimumWidth(220);
+    paSide->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto* side = new QVBoxLayout(paSide);
     laAnalCaption = admin::label(paSide, "laAnalCaption", QStringLiteral("ANALYZE TABLE:"));
     laAnalTable = admin::label(paSide, "laAnalTable", QString());
@@ -89,7 +92,7 @@ TfmValiStru::TfmValiStru(TfmMain& mainWindow, QWidget* parent)
     meReport = new QPlainTextEdit(this);
     meReport->setObjectName(QStringLiteral("meReport"));
     meReport->setReadOnly(true);
-    meReport->setMaximumHeight(110);
+    meReport->setMaximumHeight(160);
     meReport->setVisible(false);
 
     auto* middle = new QHBoxLayout;
@@ -123,7 +126,7 @@ TfmValiStru::TfmValiStru(TfmMain& mainWindow, QWidget* parent)
 void TfmValiStru::setLanguageTexts()
 {
     const bool slo = admin::slovenian(main);
-    setWindowTitle(QStringLiteral("Validacija Struktur"));
+    setWindowTitle(slo ? QStringLiteral("Validacija struktur") : QStringLiteral("Structure validation"));
     laAnalCaption->setText(slo ? QStringLiteral("ANALIZIRANJE TABELE:") : QStringLiteral("ANALYZE TABLE:"));
     laUser->setText(slo ? QStringLiteral("Lastnik:") : QStringLiteral("Owner:"));
     laFilter->setText(slo ? QStringLiteral("Filter:") : QStringLiteral("Filter:"));
@@ -135,6 +138,11 @@ void TfmValiStru::setLanguageTexts()
     btRepair->setText(slo ? QStringLiteral("&Popravi") : QStringLiteral("&Repair"));
     nizKonec = slo ? QStringLiteral("KONEC ANALIZIRANJA TABEL") : QStringLiteral("END OF ANALYZING TABLES");
     nizOwnerEmpty = slo ? QStringLiteral("Lastnik ni vpisan!") : QStringLiteral("Owner is empty!");
+    admin::setFieldTitles(quTables, main, { { "TABLE_NAME", "Table", "Tabela" } });
+    admin::setFieldTitles(quNapake, main,
+        { { "OWNER_NAME", "Owner", "Lastnik" }, { "TABLE_NAME", "Table", "Tabela" },
+            { "PARTITION_NAME", "Partition", "Particija" }, { "SUBPARTITION_NAME", "Subpartition", "Podparticija" },
+            { "HEAD_ROWID", "Row (ROWID)", "Vrstica (ROWID)" }, { "ANALYZE_TIMESTAMP", "Analyzed", "Analizirano" } });
 }
 
 void TfmValiStru::btRefreshClick()
@@ -206,13 +214,21 @@ void TfmValiStru::ValidateTable(const QString& table)
         q.setSql(admin::validateStatement(owner, table, cbCascade->isChecked()));
         q.execute();
         ++report.validated;
+        report.results.append(table + QStringLiteral(": OK"));
     } catch (const db::OracleError& e) {
-        if (e.code() == 1498)
+        const bool slo = admin::slovenian(main);
+        if (e.code() == 1498) {
             report.damaged.append(table);
-        else if (e.code() == 1499)
+            report.results.append(table + (slo ? QStringLiteral(": POŠKODOVANA") : QStringLiteral(": DAMAGED")));
+        } else if (e.code() == 1499) {
             report.mismatched.append(table);
-        else
+            report.results.append(
+                table + (slo ? QStringLiteral(": INDEKS SE NE UJEMA") : QStringLiteral(": INDEX DOES NOT AGREE")));
+        } else {
             report.notValidated.append(table + QStringLiteral(": ") + e.message());
+            report.results.append(
+                table + (slo ? QStringLiteral(": NI PREVERJENA") : QStringLiteral(": NOT VALIDATED")));
+        }
     }
     laAnalTable->clear();
     QCoreApplication::processEvents();
@@ -286,6 +302,18 @@ QString TfmValiStru::reportText() const
     return lines.join(QLatin1Char('\n'));
 }
 
+QString TfmValiStru::resultsText() const
+{
+    if (report.results.isEmpty())
+        return QString();
+    const bool slo = admin::slovenian(main);
+    const QString summary
+        = (slo ? QStringLiteral("Preverjenih tabel: %1 od %2.") : QStringLiteral("Tables validated: %1 of %2."))
+              .arg(report.validated)
+              .arg(report.results.size());
+    return summary + QLatin1Char('\n') + report.results.join(QLatin1Char('\n'));
+}
+
 void TfmValiStru::finishRun()
 {
     runActive = false;
@@ -294,8 +322,10 @@ void TfmValiStru::finishRun()
     btAnalAll->setEnabled(true);
     ShowInvalidRows();
     const QString text = reportText();
-    meReport->setPlainText(text);
-    meReport->setVisible(!text.isEmpty());
+    // The window shows how each table went; an unattended run writes what went wrong.
+    const QString shown = resultsText() + (text.isEmpty() ? QString() : QStringLiteral("\n\n") + text);
+    meReport->setPlainText(shown.trimmed());
+    meReport->setVisible(!shown.trimmed().isEmpty());
     if (pAuto && !text.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(text));
     emit checkFinished(report.ok());
@@ -361,6 +391,7 @@ TfmRepairTable* TfmValiStru::btRepairClick()
         repair->edTabela->setText(quTables->fieldValue(QStringLiteral("TABLE_NAME")).toString());
     }
     repair->show();
+    shell::fitOnScreen(repair);
     return repair;
 }
 

@@ -35,6 +35,7 @@ public:
         QStringList mismatched; // ORA-01499: an index does not agree with its rows
         QStringList notValidated; // the statement could not run (the error after the name)
         int validated = 0;
+        QStringList results; // one line per table checked, in order: its name and how it went
         bool stopped = false;
         bool ok() const { return damaged.isEmpty() && mismatched.isEmpty() && notValidated.isEmpty() && !stopped; }
     };
@@ -91,6 +92,8 @@ private:
     bool prepareRun();
     void finishRun();
     QString reportText() const;
+    // The run's line per table with a count of those validated.
+    QString resultsText() const;
 
     TfmMain& main;
     RunReport report;

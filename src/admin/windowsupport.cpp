@@ -1,6 +1,7 @@
 // Shared window helpers of the administration windows.
 #include "admin/windowsupport.h"
 
+#include "db/dataset.h"
 #include "shell/Main.h"
 #include "shell/gridutils.h"
 #include "shell/localmessagedlg.h"
@@ -111,6 +112,13 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, 
 QString captionWithLogon(const TfmMain& main, const QString& caption)
 {
     return caption + QStringLiteral("  (") + main.connUser + QLatin1Char('@') + main.connServer + QLatin1Char(')');
+}
+
+void setFieldTitles(db::DataSet* dataSet, const TfmMain& main, std::initializer_list<FieldTitle> titles)
+{
+    const bool slo = slovenian(main);
+    for (const FieldTitle& t : titles)
+        dataSet->setDisplayLabel(QLatin1String(t.field), QString::fromUtf8(slo ? t.slovenian : t.english));
 }
 
 } // namespace admin

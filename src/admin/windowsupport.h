@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +36,14 @@ QLabel* label(QWidget* parent, const char* name, const QString& text);
 QLineEdit* edit(QWidget* parent, const char* name, bool upperCase = false);
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
+
+// Grid titles of a data set's fields in the window's language: field, English title, Slovenian title.
+struct FieldTitle {
+    const char* field;
+    const char* english;
+    const char* slovenian;
+};
+void setFieldTitles(db::DataSet* dataSet, const TfmMain& main, std::initializer_list<FieldTitle> titles);
 
 // The caption of a window created with "  (user@server)" after it.
 QString captionWithLogon(const TfmMain& main, const QString& caption);

@@ -400,7 +400,15 @@ QString DataSet::displayText(int i) const
 {
     if (st == State::QueryByExample)
         return example[size_t(i)].toString();
-    return db::displayText(fieldValue(i), fieldType(i), sess ? sess->dateFormat() : QStringLiteral("DD-MON-RR"));
+    return db::displayText(fieldValue(i), fieldType(i), dateFormatOf(i));
+}
+
+QString DataSet::dateFormatOf(int i) const
+{
+    const auto format = formats.constFind(fieldName(i).toUpper());
+    if (format != formats.constEnd())
+        return *format;
+    return sess ? sess->dateFormat() : QStringLiteral("DD-MON-RR");
 }
 
 void DataSet::setFieldValue(int i, const QVariant& value)
@@ -449,8 +457,7 @@ QString DataSet::displayText(int row, int field) const
 {
     if (st == State::QueryByExample)
         return value(row, field).toString();
-    return db::displayText(
-        value(row, field), fieldType(field), sess ? sess->dateFormat() : QStringLiteral("DD-MON-RR"));
+    return db::displayText(value(row, field), fieldType(field), dateFormatOf(field));
 }
 
 DataSet::UpdateStatus DataSet::updateStatus(int row) const

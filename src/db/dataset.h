@@ -82,6 +82,12 @@ public:
     // The title a grid shows for a field (its name unless a window set another), kept across opens.
     void setDisplayLabel(const QString& fieldName, const QString& label) { labels.insert(fieldName.toUpper(), label); }
     QString displayLabel(int i) const { return labels.value(fieldName(i).toUpper(), fieldName(i)); }
+    // The date format a field's values are shown in, in Oracle's format model (the session's date format unless a
+    // window set another), kept across opens.
+    void setDisplayFormat(const QString& fieldName, const QString& dateFormat)
+    {
+        formats.insert(fieldName.toUpper(), dateFormat);
+    }
     FieldType fieldType(int i) const { return column(i).type; }
     int fieldIndex(const QString& name) const; // -1 when none
     int rowidField() const { return rowidIndex; }
@@ -184,6 +190,7 @@ signals:
     void stateChanged(DataSet::State state);
 
 private:
+    QString dateFormatOf(int field) const;
     struct Record {
         qint64 id = 0;
         qint64 ordinal = 0; // place in the server's order, for putting cancelled deletes back
@@ -227,6 +234,7 @@ private:
 
     QPointer<Session> sess; // cleared when the session goes first
     QHash<QString, QString> labels; // grid titles by upper-cased field name
+    QHash<QString, QString> formats; // date formats by upper-cased field name
     QString text;
     Variables vars;
     bool cached = false;

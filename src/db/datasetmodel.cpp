@@ -1,6 +1,7 @@
 #include "db/datasetmodel.h"
 
 #include "db/dataset.h"
+#include "db/displaytext.h"
 #include "db/oracleerror.h"
 
 namespace db {
@@ -86,6 +87,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        if (ds->fieldType(index.column()) == FieldType::Number)
+            return gridNumberText(ds->displayText(index.row(), index.column()));
         return ds->displayText(index.row(), index.column());
     case Qt::EditRole:
         if (ds->state() == DataSet::State::QueryByExample)

@@ -200,8 +200,10 @@ void TfmCmpStru::buildLayout()
     tabCompare = new QWidget;
     tabCompare->setObjectName(QStringLiteral("tabCompare"));
     auto* pg = new QGridLayout(tabCompare);
-    labels << caption(tabCompare, "laSource", QStringLiteral("Source:"))
-           << caption(tabCompare, "laOriginal", QStringLiteral("Original:"));
+    // The reference file (its page: "Open original script") and the current one ("Open current script"): one name
+    // for each wherever the window speaks of it.
+    labels << caption(tabCompare, "laSource", QStringLiteral("Original:"))
+           << caption(tabCompare, "laOriginal", QStringLiteral("Current:"));
     edfSource = fileField(tabCompare, "edfSource");
     btSource = dotButton(tabCompare, "btSource");
     edfDest = fileField(tabCompare, "edfDest");
@@ -265,7 +267,7 @@ void TfmCmpStru::buildLayout()
     connect(btSaveDiff, &QPushButton::clicked, this, [this] { btSaveDiffClick(); });
     connect(tiStart, &QTimer::timeout, this, [this] { tiStartTimer(); });
     connect(sgError, &QTableWidget::currentCellChanged, this, [this](int row) {
-        meError->setPlainText(row >= 1 && row <= bError.size() ? bError.at(row - 1).napaka : QString());
+        meError->setPlainText(row >= 1 && row <= bError.size() ? shown(bError.at(row - 1).napaka) : QString());
     });
 }
 
@@ -273,20 +275,21 @@ void TfmCmpStru::setLanguageTexts()
 {
     const bool slo = fm && fm->currLanguage == QLatin1String("SLO");
     setWindowTitle(slo ? QStringLiteral("Primerjanje struktur") : QStringLiteral("Compare structure"));
-    const QStringList titles = slo ? QStringList { "TIP", "IME", "NEPRAVILNO   -->  PRAVILNO" }
-                                   : QStringList { "TYPE", "NAME", "SOURCE   -->  ORIGINAL" };
+    // A difference is the original's line, "  -->  " and what the current file holds instead.
+    const QStringList titles = slo ? QStringList { "TIP", "IME", "PRIMERJALNA   -->  TRENUTNA" }
+                                   : QStringList { "TYPE", "NAME", "ORIGINAL   -->  CURRENT" };
     sgError->setHorizontalHeaderLabels(titles);
-    nizCrSrc = slo ? QStringLiteral("KREIRAJ PRIMERJALNO SHEMO") : QStringLiteral("CREATE SOURCE");
-    nizSrc = slo ? QStringLiteral("PRIMERJALNA SHEMA") : QStringLiteral("SOURCE");
-    nizDest = slo ? QStringLiteral("TRENUTNA SHEMA") : QStringLiteral("DESTINATION");
-    nizEmpSrc = slo ? QStringLiteral("PRAZNA PRIMERJALNA SHEMA") : QStringLiteral("SOURCE IS EMPTY");
-    nizEmpDest = slo ? QStringLiteral("PRAZNA TRENUTNA SHEMA") : QStringLiteral("DESTINATION IS EMPTY");
+    nizCrSrc = slo ? QStringLiteral("KREIRAJ SHEMO") : QStringLiteral("CREATE STRUCTURE FILE");
+    nizSrc = slo ? QStringLiteral("PRIMERJALNA SHEMA") : QStringLiteral("ORIGINAL");
+    nizDest = slo ? QStringLiteral("TRENUTNA SHEMA") : QStringLiteral("CURRENT");
+    nizEmpSrc = slo ? QStringLiteral("PRAZNA PRIMERJALNA SHEMA") : QStringLiteral("THE ORIGINAL IS EMPTY");
+    nizEmpDest = slo ? QStringLiteral("PRAZNA TRENUTNA SHEMA") : QStringLiteral("THE CURRENT FILE IS EMPTY");
     nizCr = slo ? QStringLiteral("KREIRANJE") : QStringLiteral("CREATING");
     nizPrep = slo ? QStringLiteral("PRIPRAVA SHEME") : QStringLiteral("PREPARING SCRIPT");
     nizCmp = slo ? QStringLiteral("PRIMERJAVA SHEM") : QStringLiteral("COMPARE STRUCTURE");
     nizNeObstaja = slo ? QStringLiteral("NE OBSTAJA") : QStringLiteral("DOES NOT EXISTS");
     nizNiEnako = slo ? QStringLiteral("NI ENAKO") : QStringLiteral("NOT EQUAL");
-    nizNiNapak = slo ? QStringLiteral("NI RAZLIK") : QStringLiteral("SHEMAS ARE EQUAL");
+    nizNiNapak = slo ? QStringLiteral("NI RAZLIK") : QStringLiteral("SCHEMAS ARE EQUAL");
     nizToMuch = slo ? QStringLiteral("VE\u010C KOT 500 NAPAK") : QStringLiteral("MORE THAN 500 ERRORS");
     const QString hCreate = QStringLiteral("Create script"), hOpen = QStringLiteral("Open original script"),
                   hDest = QStringLiteral("Open current script"), hCompare = QStringLiteral("Compare");
@@ -309,9 +312,9 @@ void TfmCmpStru::setLanguageTexts()
     spDest->setText(QStringLiteral("Trenutna"));
     btCreateScript->setText(QStringLiteral("Kreiraj"));
     spSave->setText(QStringLiteral("Shrani"));
-    const std::pair<const char*, const char*> texts[] = { { "laSource", "Prava:" }, { "laOriginal", "Trenutna:" },
-        { "laFileSource", "Datoteka:" }, { "laFileDest", "Datoteka:" }, { "laUser", "Upor:" }, { "laName", "Ime:" },
-        { "laType", "Tip:" } };
+    const std::pair<const char*, const char*> texts[]
+        = { { "laSource", "Primerjalna:" }, { "laOriginal", "Trenutna:" }, { "laFileSource", "Datoteka:" },
+              { "laFileDest", "Datoteka:" }, { "laUser", "Upor:" }, { "laName", "Ime:" }, { "laType", "Tip:" } };
     for (const auto& [name, text] : texts)
         for (QLabel* l : labels)
             if (l->objectName() == QLatin1String(name))
@@ -319,6 +322,12 @@ void TfmCmpStru::setLanguageTexts()
     btCompare->setText(QStringLiteral("&Primerjaj"));
     btSaveDiff->setText(QStringLiteral("Shrani razlike"));
     btSaveDiff->setToolTip(QStringLiteral("&Shrani razlike"));
+}
+
+QString TfmCmpStru::shown(const QString& difference) const
+{
+    // The difference file keeps the words its readers know; the window spells them right.
+    return QString(difference).replace(QStringLiteral("DOES NOT EXISTS"), QStringLiteral("DOES NOT EXIST"));
 }
 
 void TfmCmpStru::message(const QString& text)
@@ -504,7 +513,7 @@ void TfmCmpStru::btCompareClick()
             const deploy::StructDifference& d = bError.at(i);
             sgError->setItem(i + 1, 0, new QTableWidgetItem(d.tip));
             sgError->setItem(i + 1, 1, new QTableWidgetItem(d.ime));
-            sgError->setItem(i + 1, 2, new QTableWidgetItem(deploy::differenceSummary(d.napaka)));
+            sgError->setItem(i + 1, 2, new QTableWidgetItem(shown(deploy::differenceSummary(d.napaka))));
         }
         btSaveDiff->setEnabled(true);
         pNapake = true;

@@ -100,6 +100,8 @@ protected:
 private:
     void buildLayout();
     void setLanguageTexts();
+    // A difference text as the window shows it.
+    QString shown(const QString& difference) const;
     void message(const QString& text);
     void fail(const QString& text);
     bool loadFile(bool reference);

@@ -4,12 +4,14 @@
 #include "db/query.h"
 #include "db/session.h"
 #include "develop/sqlfile.h"
+#include "platform/configdir.h"
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -91,11 +93,11 @@ QLineEdit* upperEdit(QWidget* parent, const char* name, const QString& text = {}
 
 TfmGenReplProc::TfmGenReplProc(TfmMain* main, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , workDir(QDir::currentPath())
+    , workDir(platform::userScriptDir())
     , fm(main)
 {
     setObjectName(QStringLiteral("fmGenReplProc"));
-    setWindowTitle(QStringLiteral("fmGenReplProc"));
+    setWindowTitle(QStringLiteral("Generate Replace procedure"));
     buildLayout();
     sgTab->setHorizontalHeaderLabels({ "OWNER", "TABLE", "COLUMN" });
     edLastnik->setText(fm && !fm->currOwner.isEmpty() ? fm->currOwner : QStringLiteral("VOXA"));
@@ -224,8 +226,9 @@ void TfmGenReplProc::buildLayout()
 
 void TfmGenReplProc::setLanguageTexts()
 {
-    if (!fm || fm->currLanguage != QLatin1String("SLO"))
+    if (!slovenian())
         return;
+    setWindowTitle(QStringLiteral("Generiraj Replace proceduro"));
     sgTab->setHorizontalHeaderLabels({ "Lastnik", "Tabela", "Kolona" });
     const std::pair<const char*, const char*> texts[] = { { "laLastnik", "Lastnik:" }, { "laTabela", "Tabela:" },
         { "laLastniki", "Vsi lastniki:" }, { "laPolje", "Polje:" }, { "laType", "Tip:" },
@@ -255,6 +258,11 @@ bool TfmGenReplProc::eventFilter(QObject* watched, QEvent* event)
     if (watched == edPolje && event->type() == QEvent::FocusIn)
         readPrimaryKey();
     return QWidget::eventFilter(watched, event);
+}
+
+bool TfmGenReplProc::slovenian() const
+{
+    return fm && fm->currLanguage == QLatin1String("SLO");
 }
 
 QString TfmGenReplProc::listFileName() const
@@ -347,6 +355,9 @@ void TfmGenReplProc::edTabelaExit()
     readPrimaryKey();
     izbor = {};
     QFile f(listFileName());
+    // A list saved before the lists moved to the data directory is still read from the working directory.
+    if (!f.exists())
+        f.setFileName(QDir(legacyDir).filePath(QFileInfo(listFileName()).fileName()));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     izbor = deploy::readReplaceList(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')));
@@ -499,23 +510,46 @@ void TfmGenReplProc::spPrenosClick()
 
 bool TfmGenReplProc::btPripraviProcClick()
 {
+    const bool slo = slovenian();
     const QList<deploy::ReplaceKeyColumn> k = fieldKey(edPolje->text(), edType->text(), edLength->text(), key);
     const QStringList oldValues = k.size() == 1 ? QStringList { edOldNiz->text() } : deploy::splitKeyValues(edOldNiz->text());
     const QStringList newValues = k.size() == 1 ? QStringList { edNewNiz->text() } : deploy::splitKeyValues(edNewNiz->text());
     if (oldValues.size() != k.size() || newValues.size() != k.size()) {
-        message(QStringLiteral("The key has %1 columns: give as many old and new values, separated by commas")
-                    .arg(k.size()));
+        message(
+            (slo ? QStringLiteral("Ključ ima %1 stolpcev: vpiši toliko starih in novih vrednosti, ločenih z vejicami.")
+                 : QStringLiteral("The key has %1 columns: give as many old and new values, separated by commas."))
+                .arg(k.size()));
         return false;
     }
+    // A value the key's type cannot take (the laid-out AAAAA for a number) would make a block that does not run.
+    for (int i = 0; i < k.size(); ++i) {
+        for (const bool isNew : { false, true }) {
+            const QString error = deploy::keyValueError(k.at(i), (isNew ? newValues : oldValues).at(i), isNew, slo);
+            if (!error.isEmpty()) {
+                message(error);
+                (isNew ? edNewNiz : edOldNiz)->setFocus();
+                return false;
+            }
+        }
+    }
+    const QString file = blockFileName();
+    if (QFile::exists(file)
+        && shell::LocalMessageDlg((slo ? QStringLiteral("Datoteka %1 že obstaja. Jo prepišem?")
+                                       : QStringLiteral("The file %1 exists already. Overwrite it?"))
+                                      .arg(QDir::toNativeSeparators(file)),
+               shell::MsgDlgType::mtConfirmation, shell::MsgDlgBtn::mbYesNo, 0, fm ? fm->currLanguage : QString())
+            != shell::mrYes)
+        return false;
     QString error;
-    if (!develop::writeTextFile(blockFileName(), deploy::replaceBlock(k, oldValues, newValues, aIzbvse).join(QStringLiteral("\r\n")),
+    if (!develop::writeTextFile(file,
+            deploy::replaceBlock(k, oldValues, newValues, aIzbvse).join(QStringLiteral("\r\n")),
             develop::TextFileFormat {}, &error)) {
         message(error);
         return false;
     }
     const QString name = edLastnik->text() + QLatin1Char('_') + edTabela->text();
-    message(fm && fm->currLanguage == QLatin1String("SLO")
-            ? QStringLiteral("PROCEDURA ") + name + QStringLiteral(".sql  JE KREIRANA !")
-            : QStringLiteral("PROCEDURE ") + name + QStringLiteral(".sql  IS CREATED !"));
+    message((slo ? QStringLiteral("PROCEDURA ") + name + QStringLiteral(".sql  JE KREIRANA !")
+                 : QStringLiteral("PROCEDURE ") + name + QStringLiteral(".sql  IS CREATED !"))
+        + QLatin1Char('\n') + QDir::toNativeSeparators(file));
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "deploy/replacelist.h"
 
+#include <QDir>
 #include <QWidget>
 
 class QLineEdit;
@@ -19,8 +20,10 @@ class TfmGenReplProc : public QWidget {
 public:
     explicit TfmGenReplProc(TfmMain* main, QWidget* parent = nullptr);
 
-    // The directory of the list and block files (the program's working directory).
+    // The directory of the list and block files: the scripts of the program's data directory. Lists saved earlier in
+    // the working directory (legacyDir) are still read from there.
     QString workDir;
+    QString legacyDir = QDir::currentPath();
 
     // --- the lists ---
     deploy::ReplaceLists izbor; // exclusions (aIzbMinus) and forced additions (aIzbPlus)
@@ -68,6 +71,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool slovenian() const;
     void buildLayout();
     void setLanguageTexts();
     void showList();

@@ -5,8 +5,10 @@
 #include "db/session.h"
 #include "deploy/refreshfile.h"
 #include "deploy/refreshrun.h"
+#include "deploy/refreshtexts.h"
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
+#include "shell/pendingwork.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,10 +27,10 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -108,17 +110,69 @@ TfmRefresh::TfmRefresh(TfmMain* main, QWidget* parent)
     , pipe(deploy::uniqueRefreshPipeName())
 {
     setObjectName(QStringLiteral("fmRefresh"));
-    setWindowTitle(QStringLiteral("Refresh Tables"));
+    setWindowTitle(texts().title);
     osOracleThread = new db::Session(this);
     osOracleThread->setObjectName(QStringLiteral("osOracleThread"));
     quDyn = new db::Query(osOracleThread, this);
     quDyn->setObjectName(QStringLiteral("quDyn"));
     buildLayout();
     FormCreate();
+    // A refresh not yet committed is the window's work on its own session: the end of the program asks about it
+    // with the other windows' work, as the window's own Exit does.
+    shell::PendingWork work;
+    work.report = [this](const db::Session& s) { return &s == osOracleThread ? pendingRefresh() : QString(); };
+    work.end = [this](db::Session& s, bool commit) { return &s != osOracleThread || endRefresh(commit); };
+    work.ownSessions = [this] { return std::vector<db::Session*> { osOracleThread }; };
+    shell::registerPendingWork(this, std::move(work));
+}
+
+QString TfmRefresh::pendingRefresh() const
+{
+    if (running())
+        return windowTitle() + texts().running;
+    if (!osOracleThread->connected() || !osOracleThread->inTransaction())
+        return QString();
+    auto n = [](const QString& v) { return v.isEmpty() ? QStringLiteral("0") : v; };
+    return windowTitle() + texts().pending.arg(n(laUpdated->text()), n(laInserted->text()), n(laDeleted->text()));
+}
+
+bool TfmRefresh::endRefresh(bool commit)
+{
+    if (running()) {
+        // A block still at work is stopped first: its own changes are undone with it.
+        btStopClick();
+        if (thread)
+            thread->wait();
+    }
+    if (!osOracleThread->connected() || !osOracleThread->inTransaction())
+        return true;
+    try {
+        if (commit)
+            osOracleThread->commit();
+        else
+            osOracleThread->rollback();
+    } catch (const db::OracleError& e) {
+        message(e.message());
+        updateTransactionButtons();
+        return !commit;
+    }
+    updateTransactionButtons();
+    return true;
+}
+
+bool TfmRefresh::slovenian() const
+{
+    return fm && fm->currLanguage == QLatin1String("SLO");
+}
+
+const deploy::RefreshTexts& TfmRefresh::texts() const
+{
+    return deploy::refreshTexts(slovenian());
 }
 
 TfmRefresh::~TfmRefresh()
 {
+    shell::unregisterPendingWork(this);
     // The program may end while a block runs: stop it and wait, so the thread never outlives its session.
     if (thread) {
         osOracleThread->breakExecution();
@@ -128,6 +182,7 @@ TfmRefresh::~TfmRefresh()
 
 void TfmRefresh::buildLayout()
 {
+    const deploy::RefreshTexts& t = texts();
     resize(640, 560);
     auto* outer = new QVBoxLayout(this);
     pcMain = new QTabWidget(this);
@@ -138,42 +193,42 @@ void TfmRefresh::buildLayout()
     tabRefresh = new QWidget;
     tabRefresh->setObjectName(QStringLiteral("tabRefresh"));
     auto* page = new QGridLayout(tabRefresh);
-    auto* source = new QGroupBox(QStringLiteral("Source"), tabRefresh);
+    auto* source = new QGroupBox(t.source, tabRefresh);
     auto* sg = new QGridLayout(source);
     cbDBLDest = nameCombo(source, "cbDBLDest");
     cbUserSource = nameCombo(source, "cbUserSource");
     cbTableSource = nameCombo(source, "cbTableSource");
-    sg->addWidget(new QLabel(QStringLiteral("DB link:"), source), 0, 0);
+    sg->addWidget(new QLabel(t.dbLink, source), 0, 0);
     sg->addWidget(cbDBLDest, 0, 1);
-    sg->addWidget(new QLabel(QStringLiteral("User:"), source), 1, 0);
+    sg->addWidget(new QLabel(t.user, source), 1, 0);
     sg->addWidget(cbUserSource, 1, 1);
-    sg->addWidget(new QLabel(QStringLiteral("Table:"), source), 2, 0);
+    sg->addWidget(new QLabel(t.table, source), 2, 0);
     sg->addWidget(cbTableSource, 2, 1);
-    auto* dest = new QGroupBox(QStringLiteral("Destination"), tabRefresh);
+    auto* dest = new QGroupBox(t.destination, tabRefresh);
     auto* dg = new QGridLayout(dest);
     cbUserDest = nameCombo(dest, "cbUserDest");
     cbTableDest = nameCombo(dest, "cbTableDest");
-    dg->addWidget(new QLabel(QStringLiteral("User:"), dest), 0, 0);
+    dg->addWidget(new QLabel(t.user, dest), 0, 0);
     dg->addWidget(cbUserDest, 0, 1);
-    dg->addWidget(new QLabel(QStringLiteral("Table:"), dest), 1, 0);
+    dg->addWidget(new QLabel(t.table, dest), 1, 0);
     dg->addWidget(cbTableDest, 1, 1);
     dg->setRowStretch(2, 1);
     page->addWidget(source, 0, 0);
     page->addWidget(dest, 0, 1);
 
     auto* keyBox = new QVBoxLayout;
-    auto* keyLabel = new QLabel(QStringLiteral("Unique Key:"), tabRefresh);
+    auto* keyLabel = new QLabel(t.uniqueKey, tabRefresh);
     lbUnique = new QListWidget(tabRefresh);
     lbUnique->setObjectName(QStringLiteral("lbUnique"));
     lbUnique->setAcceptDrops(true);
     lbUnique->installEventFilter(this);
     lbUnique->viewport()->installEventFilter(this);
     lbUnique->setStyleSheet(QStringLiteral("QListWidget { background: silver; }"));
-    lbUnique->setToolTip(QStringLiteral("Drag a column here; a double click removes a key column"));
-    cbUpdate = new QCheckBox(QStringLiteral("Update records"), tabRefresh);
+    lbUnique->setToolTip(t.uniqueKeyHint);
+    cbUpdate = new QCheckBox(t.update, tabRefresh);
     cbUpdate->setObjectName(QStringLiteral("cbUpdate"));
     cbUpdate->setChecked(true);
-    cbDelete = new QCheckBox(QStringLiteral("Delete records"), tabRefresh);
+    cbDelete = new QCheckBox(t.del, tabRefresh);
     cbDelete->setObjectName(QStringLiteral("cbDelete"));
     keyBox->addWidget(keyLabel);
     keyBox->addWidget(lbUnique, 1);
@@ -182,7 +237,7 @@ void TfmRefresh::buildLayout()
     page->addLayout(keyBox, 1, 0);
 
     auto* colBox = new QVBoxLayout;
-    colBox->addWidget(new QLabel(QStringLiteral("Columns to test:"), tabRefresh));
+    colBox->addWidget(new QLabel(t.columnsToTest, tabRefresh));
     sgSelCol = new QTableWidget(0, 2, tabRefresh);
     sgSelCol->setObjectName(QStringLiteral("sgSelCol"));
     sgSelCol->horizontalHeader()->hide();
@@ -193,8 +248,7 @@ void TfmRefresh::buildLayout()
     sgSelCol->verticalHeader()->setDefaultSectionSize(20);
     sgSelCol->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgSelCol->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgSelCol->setToolTip(QStringLiteral("Click the first column to mark a column for the comparison; drag a name to "
-                                        "the key list or the sequence field"));
+    sgSelCol->setToolTip(t.columnsHint);
     sgSelCol->viewport()->installEventFilter(this);
     // Hidden while there are no columns, keeping its place so the page does not jump.
     QSizePolicy keep = sgSelCol->sizePolicy();
@@ -212,30 +266,30 @@ void TfmRefresh::buildLayout()
     laInserted = valueLabel(tabRefresh, "laInserted");
     laDeleted = valueLabel(tabRefresh, "laDeleted");
     laStatus->setMinimumWidth(80);
-    const std::pair<const char*, QLabel*> counters[] = { { "State:", laStatus }, { "Counter:", laCounter },
-        { "Updated:", laUpdated }, { "Inserted:", laInserted }, { "Deleted:", laDeleted } };
+    const std::pair<QString, QLabel*> counters[] = { { t.state, laStatus }, { t.counter, laCounter },
+        { t.updated, laUpdated }, { t.inserted, laInserted }, { t.deleted, laDeleted } };
     for (const auto& [caption, label] : counters) {
-        state->addWidget(new QLabel(QString::fromLatin1(caption), tabRefresh));
+        state->addWidget(new QLabel(caption, tabRefresh));
         state->addWidget(label);
     }
     state->addStretch(1);
     page->addLayout(state, 2, 0, 1, 2);
-    pcMain->addTab(tabRefresh, QStringLiteral("Refresh"));
+    pcMain->addTab(tabRefresh, t.pageRefresh);
 
     // --- Options page
     tabOptions = new QWidget;
     tabOptions->setObjectName(QStringLiteral("tabOptions"));
     auto* opt = new QGridLayout(tabOptions);
-    cbPipe = new QCheckBox(QStringLiteral("Pipe ON "), tabOptions);
+    cbPipe = new QCheckBox(t.pipe, tabOptions);
     cbPipe->setObjectName(QStringLiteral("cbPipe"));
-    cbPipe->setToolTip(QStringLiteral("Use Pipe for Mesaging"));
-    cbErrorON = new QCheckBox(QStringLiteral("Save Errors ON"), tabOptions);
+    cbPipe->setToolTip(t.pipeHint);
+    cbErrorON = new QCheckBox(t.errorsOn, tabOptions);
     cbErrorON->setObjectName(QStringLiteral("cbErrorON"));
-    cbErrorON->setToolTip(QStringLiteral("Save Errors in VEXO_UTIL.VEXO_ERR table"));
+    cbErrorON->setToolTip(t.errorsOnHint);
     cbErrorON->setChecked(true);
-    cbSequence = new QCheckBox(QStringLiteral("Sequence"), tabOptions);
+    cbSequence = new QCheckBox(t.sequence, tabOptions);
     cbSequence->setObjectName(QStringLiteral("cbSequence"));
-    cbSequence->setToolTip(QStringLiteral("Auto sequence"));
+    cbSequence->setToolTip(t.sequenceHint);
     paSequence = new QWidget(tabOptions);
     paSequence->setObjectName(QStringLiteral("paSequence"));
     auto* seq = new QGridLayout(paSequence);
@@ -245,12 +299,12 @@ void TfmRefresh::buildLayout()
     edSeqField->setAcceptDrops(true);
     edSeqField->installEventFilter(this);
     cbSeqName = nameCombo(paSequence, "cbSeqName");
-    seq->addWidget(new QLabel(QStringLiteral("Field:"), paSequence), 0, 0);
+    seq->addWidget(new QLabel(t.field, paSequence), 0, 0);
     seq->addWidget(edSeqField, 0, 1);
-    seq->addWidget(new QLabel(QStringLiteral("Sequence:"), paSequence), 1, 0);
+    seq->addWidget(new QLabel(t.sequenceName, paSequence), 1, 0);
     seq->addWidget(cbSeqName, 1, 1);
     paSequence->hide();
-    cbProc = new QCheckBox(QStringLiteral("Procedure"), tabOptions);
+    cbProc = new QCheckBox(t.procedure, tabOptions);
     cbProc->setObjectName(QStringLiteral("cbProc"));
     edProcedure = new QLineEdit(tabOptions);
     edProcedure->setObjectName(QStringLiteral("edProcedure"));
@@ -263,18 +317,18 @@ void TfmRefresh::buildLayout()
     opt->addWidget(edProcedure, 4, 1);
     opt->setColumnStretch(1, 1);
     opt->setRowStretch(5, 1);
-    pcMain->addTab(tabOptions, QStringLiteral("Options"));
+    pcMain->addTab(tabOptions, t.pageOptions);
 
     tabErrors = new QWidget;
     tabErrors->setObjectName(QStringLiteral("tabErrors"));
     meErr = textPage(tabErrors, "meErr");
     (new QVBoxLayout(tabErrors))->addWidget(meErr);
-    pcMain->addTab(tabErrors, QStringLiteral("Errors"));
+    pcMain->addTab(tabErrors, t.pageErrors);
     tabBlock = new QWidget;
     tabBlock->setObjectName(QStringLiteral("tabBlock"));
     meBlock = textPage(tabBlock, "meBlock");
     (new QVBoxLayout(tabBlock))->addWidget(meBlock);
-    pcMain->addTab(tabBlock, QStringLiteral("SQLBlock"));
+    pcMain->addTab(tabBlock, t.pageBlock);
     // Hidden until a refresh file reports something; until then the window owns it.
     tabScriptErr = new QWidget(this);
     tabScriptErr->hide();
@@ -287,7 +341,7 @@ void TfmRefresh::buildLayout()
     meHelp->setReadOnly(true);
     meHelp->setPlainText(deploy::refreshFileHelp());
     (new QVBoxLayout(tabHelp))->addWidget(meHelp);
-    pcMain->addTab(tabHelp, QStringLiteral("RFS structure"));
+    pcMain->addTab(tabHelp, t.pageHelp);
 
     // --- buttons
     auto* buttons = new QHBoxLayout;
@@ -298,15 +352,14 @@ void TfmRefresh::buildLayout()
         buttons->addWidget(b);
         return b;
     };
-    btRefresh = button("btRefresh", QStringLiteral("&Start refreshing"));
-    btStop = button("btStop", QStringLiteral("S&top"), QStringLiteral("Stop the refresh; its changes are undone"));
-    btCommit = button("btCommit", QStringLiteral("&Commit"));
-    btRollback = button("btRollback", QStringLiteral("&Rollback"));
+    btRefresh = button("btRefresh", t.start);
+    btStop = button("btStop", t.stop, t.stopHint);
+    btCommit = button("btCommit", t.commit);
+    btRollback = button("btRollback", t.rollback);
     buttons->addStretch(1);
-    btRunSkript = button(
-        "btRunSkript", QStringLiteral("&Run skript"), QStringLiteral("Load Parameters from Script and Start Refreshing"));
-    btSkript = button("btSkript", QStringLiteral("Create PL/SQL"), QStringLiteral("Create PL/SQL Script fo Refreshing"));
-    Button1 = button("Button1", QStringLiteral("&Exit"));
+    btRunSkript = button("btRunSkript", t.runFile, t.runFileHint);
+    btSkript = button("btSkript", t.createPlsql, t.createPlsqlHint);
+    Button1 = button("Button1", t.exit);
     btStop->setEnabled(false);
     btCommit->setEnabled(false);
     btRollback->setEnabled(false);
@@ -316,13 +369,6 @@ void TfmRefresh::buildLayout()
     tmColumns->setObjectName(QStringLiteral("tmColumns"));
     tmColumns->setInterval(1000);
     tmColumns->setSingleShot(true);
-
-    dlgLoad = new QFileDialog(this, QStringLiteral("Refresh file"));
-    dlgLoad->setObjectName(QStringLiteral("dlgLoad"));
-    dlgLoad->setOption(QFileDialog::DontUseNativeDialog);
-    dlgLoad->setDefaultSuffix(QStringLiteral("RFS"));
-    dlgLoad->setNameFilter(QStringLiteral("REFRESH SCRIPTS (*.RFS *.rfs)"));
-    dlgLoad->setFileMode(QFileDialog::ExistingFile);
 
     connect(btRefresh, &QPushButton::clicked, this, [this] { btRefreshClick(); });
     connect(btSkript, &QPushButton::clicked, this, [this] { btSkriptClick(); });
@@ -369,8 +415,6 @@ void TfmRefresh::FormCreate()
         cbUserSource->setEditText(QString());
         cbUserDest->setEditText(QString());
     }
-    if (fm)
-        dlgLoad->setDirectory(fm->currentRefreshDir);
 }
 
 void TfmRefresh::message(const QString& text)
@@ -379,7 +423,8 @@ void TfmRefresh::message(const QString& text)
         std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("REFRESH: ") + text));
         return;
     }
-    shell::LocalMessageDlg(text, shell::MsgDlgType::mtInformation, shell::MsgDlgBtn::mbOK, 0, QStringLiteral("ANG"));
+    shell::LocalMessageDlg(
+        text, shell::MsgDlgType::mtInformation, shell::MsgDlgBtn::mbOK, 0, fm ? fm->currLanguage : QString());
 }
 
 QStringList TfmRefresh::queryColumn(const QString& sql, const QList<QPair<QString, QString>>& binds)
@@ -635,7 +680,7 @@ void TfmRefresh::showTab(QWidget* tab)
 {
     if (pcMain->indexOf(tab) < 0) {
         if (tab == tabScriptErr)
-            pcMain->insertTab(pcMain->indexOf(tabHelp), tabScriptErr, QStringLiteral("Script Errors"));
+            pcMain->insertTab(pcMain->indexOf(tabHelp), tabScriptErr, texts().pageScript);
     }
     pcMain->setCurrentWidget(tab);
 }
@@ -665,11 +710,17 @@ void TfmRefresh::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // What was not committed goes with the window, undone on purpose rather than left to the logoff.
-    if (osOracleThread->connected() && osOracleThread->inTransaction()) {
-        try {
-            osOracleThread->rollback();
-        } catch (const db::OracleError&) {
+    // A refresh not yet committed is the user's to keep or undo: the window asks (an unattended run has already
+    // ended its work as its file said).
+    const QString pending = pendingRefresh();
+    if (!pending.isEmpty()) {
+        const int answer = unattended
+            ? shell::mrNo
+            : shell::LocalMessageDlg(texts().askOnClose.arg(pending), shell::MsgDlgType::mtConfirmation,
+                shell::MsgDlgBtn::mbYesNoCancel, 0, fm ? fm->currLanguage : QString());
+        if ((answer != shell::mrYes && answer != shell::mrNo) || !endRefresh(answer == shell::mrYes)) {
+            event->ignore();
+            return;
         }
     }
     event->accept();

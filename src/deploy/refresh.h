@@ -34,6 +34,7 @@ class Session;
 
 namespace deploy {
 struct RefreshFileBlock;
+struct RefreshTexts;
 } // namespace deploy
 
 class TfmRefresh : public QWidget {
@@ -74,6 +75,12 @@ public:
     void cbSequenceClick();
     void loadColumns();
     void updateTransactionButtons();
+    // The window's refresh not yet committed, in one line for the question before it closes or the program ends;
+    // empty when there is none.
+    QString pendingRefresh() const;
+    // Commits or rolls back the window's open refresh (a block still at work is stopped first); false when the
+    // commit failed (said to the user).
+    bool endRefresh(bool commit);
     // The column of grid row `row` dropped on the key list (name, a blank and its data type) or on the sequence
     // column field.
     void lbUniqueDragDrop(int row);
@@ -140,6 +147,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool slovenian() const;
+    const deploy::RefreshTexts& texts() const;
+    QString destinationName() const; // owner.table of the destination
+    QString progressText() const; // the counters as a file run's line says them
     void buildLayout();
     void FormCreate();
     void message(const QString& text);

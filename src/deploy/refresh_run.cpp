@@ -6,6 +6,7 @@
 #include "deploy/refresh.h"
 #include "deploy/refreshfile.h"
 #include "deploy/refreshrun.h"
+#include "deploy/refreshtexts.h"
 #include "shell/Main.h"
 
 #include <QCheckBox>
@@ -25,10 +26,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
-
-const QString kScriptError = QStringLiteral("ERROR ON REFRESHING TABLE : ");
 
 // A name as the server takes it: an ordinary identifier in upper case, any other text as it stands.
 QString serverName(const QString& typed)
@@ -109,7 +109,7 @@ bool TfmRefresh::prepareRefreshBlock(bool createOnly, bool usePipe)
     const QStringList problems = deploy::refreshInputProblems(def, sameTable(def));
     if (!problems.isEmpty()) {
         for (const QString& p : problems)
-            message(p);
+            message(deploy::refreshMessage(p, slovenian()));
         return false;
     }
     deploy::RefreshBlockOptions options;
@@ -123,7 +123,7 @@ bool TfmRefresh::prepareRefreshBlock(bool createOnly, bool usePipe)
         return true;
     if (def.procedure && !def.procName.isEmpty() && osOracleThread->inTransaction()) {
         // CREATE PROCEDURE commits: it would commit the refresh still waiting for the user's decision.
-        message(QStringLiteral("Commit or roll back the pending refresh before creating the procedure"));
+        message(texts().commitFirst);
         return false;
     }
     return runBlock(text);
@@ -143,7 +143,7 @@ QString TfmRefresh::readPipeOnce(db::Query& q, bool* ok)
         return q.getVariable(QStringLiteral("outniz")).toString();
     } catch (const db::OracleError& e) {
         *ok = false;
-        meErr->appendPlainText(QStringLiteral("PROGRESS NOT AVAILABLE: ") + e.message());
+        meErr->appendPlainText(texts().progressNotAvailable + e.message());
         return QString();
     }
 }
@@ -182,12 +182,12 @@ void TfmRefresh::showProgress()
     laInserted->setText(progress.inserted);
     laDeleted->setText(progress.deleted);
     for (; errorsShown < progress.errors.size(); ++errorsShown)
-        meErr->appendPlainText(progress.errors.at(errorsShown));
+        meErr->appendPlainText(deploy::refreshMessage(progress.errors.at(errorsShown), slovenian()));
 }
 
 void TfmRefresh::showRefreshError()
 {
-    meErr->appendPlainText(QStringLiteral("ERROR ON REFRESHING TABLE ") + cbTableDest->currentText());
+    meErr->appendPlainText(texts().errorOnTable + cbTableDest->currentText());
     meErr->appendPlainText(QString(37, QLatin1Char('-')));
     for (const QString& line : SQLErr.split(QLatin1Char('\n')))
         meErr->appendPlainText(line);
@@ -197,7 +197,7 @@ bool TfmRefresh::runBlock(const QString& text)
 {
     blockRan = true;
     meBlock->setPlainText(text);
-    laStatus->setText(QStringLiteral("RUNNING"));
+    laStatus->setText(texts().stateRunning);
     SQLNapaka = false;
     SQLErr.clear();
     if (!runScript)
@@ -270,16 +270,29 @@ bool TfmRefresh::runBlock(const QString& text)
     showProgress();
     updateTransactionButtons();
 
-    if (SQLNapaka) {
-        laStatus->setText(stopRequested ? QStringLiteral("STOPPED") : QStringLiteral("ERROR"));
+    const QString table = destinationName();
+    if (SQLNapaka && stopRequested) {
+        // The user's Stop is no error: said as stopped, with the counters as far as the run came.
+        laStatus->setText(texts().stateStopped);
+        showProgress();
+        meErr->appendPlainText(texts().stopped.arg(table));
+        if (commitStat)
+            btRollbackClick();
+        if (runScript)
+            meScriptErr->appendPlainText(texts().stoppedLine.arg(table));
+    } else if (SQLNapaka) {
+        laStatus->setText(texts().stateError);
         showRefreshError();
         showTab(tabErrors);
         if (commitStat)
             btRollbackClick();
         if (runScript)
-            meScriptErr->appendPlainText(kScriptError + cbTableDest->currentText());
+            meScriptErr->appendPlainText(texts().errorOnTable + QStringLiteral(": ") + cbTableDest->currentText());
     } else {
-        laStatus->setText(QStringLiteral("ENDED"));
+        laStatus->setText(texts().stateEnded);
+        // A file's run says how each table went, the good ones too.
+        if (runScript)
+            meScriptErr->appendPlainText(texts().endedLine.arg(table, progressText()));
         if (commitStat)
             btCommitClick();
     }
@@ -317,11 +330,22 @@ void TfmRefresh::btRunSkriptClick()
     meErr->clear();
     meScriptErr->clear();
     runScript = true;
+    // A dialog of its own each time, gone with everything it showed (its name completion too) once a file is chosen.
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<QFileDialog>(this, texts().dialogTitle);
+    dlgLoad = dialog.get();
+    dlgLoad->setObjectName(QStringLiteral("dlgLoad"));
+    dlgLoad->setOption(QFileDialog::DontUseNativeDialog);
+    dlgLoad->setDefaultSuffix(QStringLiteral("RFS"));
+    dlgLoad->setNameFilter(QStringLiteral("REFRESH SCRIPTS (*.RFS *.rfs)"));
+    dlgLoad->setFileMode(QFileDialog::ExistingFile);
     if (fm)
         dlgLoad->setDirectory(fm->currentRefreshDir);
-    if (dlgLoad->exec() != QDialog::Accepted || dlgLoad->selectedFiles().isEmpty())
+    const bool chosen = dlgLoad->exec() == QDialog::Accepted && !dlgLoad->selectedFiles().isEmpty();
+    const QString file = chosen ? dlgLoad->selectedFiles().first() : QString();
+    dlgLoad = nullptr;
+    dialog.reset();
+    if (!chosen)
         return;
-    const QString file = dlgLoad->selectedFiles().first();
     if (fm)
         fm->currentRefreshDir = fm->FileDirName(file).directory;
     runRefreshFile(file);
@@ -368,8 +392,8 @@ void TfmRefresh::runRefreshFile(const QString& fileName)
     runScript = true;
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QString text = QStringLiteral("Refresh file cannot be read: ") + fileName + QStringLiteral(" (")
-            + f.errorString() + QLatin1Char(')');
+        const QString text
+            = texts().fileUnreadable + fileName + QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
         meScriptErr->appendPlainText(text);
         autoFailed = true;
         message(text);
@@ -392,7 +416,7 @@ void TfmRefresh::runRefreshFile(const QString& fileName)
             autoFailed = true;
             // A table the checks refused is reported as a failed one; a failed run has reported itself.
             if (!blockRan)
-                meScriptErr->appendPlainText(kScriptError + cbTableDest->currentText());
+                meScriptErr->appendPlainText(texts().errorOnTable + QStringLiteral(": ") + cbTableDest->currentText());
         }
         if (closeAfterRun)
             return;
@@ -400,11 +424,23 @@ void TfmRefresh::runRefreshFile(const QString& fileName)
     if (file.unclosed) {
         // A table the file describes and does not refresh is a failure of the file, not a note beside a success.
         autoFailed = true;
-        meScriptErr->appendPlainText(QStringLiteral("TABLE NOT REFRESHED, THE FILE DOES NOT END WITH #: ")
-            + file.unclosed->destTable);
+        meScriptErr->appendPlainText(texts().fileNotEnded + file.unclosed->destTable);
     }
     if (!meScriptErr->document()->isEmpty())
         showTab(tabScriptErr);
+}
+
+QString TfmRefresh::destinationName() const
+{
+    const QString owner = cbUserDest->currentText().trimmed().toUpper();
+    const QString table = cbTableDest->currentText().trimmed().toUpper();
+    return owner.isEmpty() ? table : owner + QLatin1Char('.') + table;
+}
+
+QString TfmRefresh::progressText() const
+{
+    auto n = [](const QString& v) { return v.isEmpty() ? QStringLiteral("0") : v; };
+    return texts().counters.arg(n(progress.counter), n(progress.updated), n(progress.inserted), n(progress.deleted));
 }
 
 void TfmRefresh::finishUnattended(const QString& fileName)

@@ -8,6 +8,7 @@
 #include "deploy/transfer_commands.h"
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
+#include "shell/screenfit.h"
 #include "shell/windowregistry.h"
 
 namespace deploy {
@@ -23,6 +24,7 @@ TfmRefresh* openRefresh(TfmMain& main)
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    shell::fitOnScreen(window);
     return window;
 }
 
@@ -31,6 +33,7 @@ TfmCmpStru* openCompare(TfmMain& main)
     auto* window = new TfmCmpStru(&main, &main);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    shell::fitOnScreen(window);
     return window;
 }
 
@@ -39,6 +42,7 @@ TfmGenReplProc* openGenReplProc(TfmMain& main)
     // A new window each time; closing only hides it (the main window frees it at the end).
     auto* window = new TfmGenReplProc(&main, &main);
     window->show();
+    shell::fitOnScreen(window);
     return window;
 }
 

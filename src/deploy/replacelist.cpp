@@ -1,6 +1,7 @@
 #include "deploy/replacelist.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 namespace deploy {
 
@@ -70,6 +71,55 @@ QString typeDeclaration(const ReplaceKeyColumn& key)
         return type + QLatin1Char('(') + key.length + QLatin1Char(')');
     // DATE, TIMESTAMP(6), INTEGER, CLOB ...: the type says everything; a length would not compile.
     return type;
+}
+
+QString keyValueError(const ReplaceKeyColumn& key, const QString& value, bool newValue, bool slovenian)
+{
+    const QString v = value.trimmed();
+    const QString which = newValue ? (slovenian ? QStringLiteral("Nova vrednost") : QStringLiteral("The new value"))
+                                   : (slovenian ? QStringLiteral("Stara vrednost") : QStringLiteral("The old value"));
+    const QString column = key.name + QLatin1Char(' ') + typeDeclaration(key);
+    if (v.isEmpty())
+        return slovenian ? QStringLiteral("%1 za %2 je prazna.").arg(which, column)
+                         : QStringLiteral("%1 for %2 is empty.").arg(which, column);
+    const QString type = key.type.trimmed().toUpper();
+    static const QStringList numeric = { "NUMBER", "INTEGER", "FLOAT", "BINARY_FLOAT", "BINARY_DOUBLE" };
+    static const QStringList character = { "CHAR", "VARCHAR2", "VARCHAR", "NCHAR", "NVARCHAR2" };
+    if (numeric.contains(type)) {
+        static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+)(?:\\.(\\d*))?$|^[+-]?\\.(\\d+)$"));
+        const QRegularExpressionMatch m = number.match(v);
+        if (!m.hasMatch())
+            return slovenian ? QStringLiteral("%1 %2 ni število, %3 pa je številski ključ.").arg(which, v, column)
+                             : QStringLiteral("%1 %2 is not a number, and %3 is a numeric key.").arg(which, v, column);
+        bool ok = false;
+        const int precision = key.length.toInt(&ok);
+        if (type == QLatin1String("NUMBER") && ok && precision > 0) {
+            const int scale = key.scale.toInt();
+            QString digits = m.captured(1);
+            while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+                digits.remove(0, 1);
+            const int integerDigits = digits == QLatin1String("0") ? 0 : int(digits.size());
+            if (integerDigits > precision - scale)
+                return slovenian ? QStringLiteral("%1 %2 ima več mest, kot jih sprejme %3.").arg(which, v, column)
+                                 : QStringLiteral("%1 %2 has more digits than %3 holds.").arg(which, v, column);
+        }
+        return QString();
+    }
+    if (character.contains(type)) {
+        static const QRegularExpression quoted(QStringLiteral("^'((?:[^']|'')*)'$"));
+        const QRegularExpressionMatch m = quoted.match(v);
+        if (!m.hasMatch())
+            return slovenian
+                ? QStringLiteral("%1 %2 mora biti besedilo v narekovajih ('...') za %3.").arg(which, v, column)
+                : QStringLiteral("%1 %2 must be a text in quotes ('...') for %3.").arg(which, v, column);
+        bool ok = false;
+        const int length = key.length.toInt(&ok);
+        const qsizetype typed = m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")).size();
+        if (ok && length > 0 && typed > length)
+            return slovenian ? QStringLiteral("%1 %2 je daljša, kot jo sprejme %3.").arg(which, v, column)
+                             : QStringLiteral("%1 %2 is longer than %3 holds.").arg(which, v, column);
+    }
+    return QString();
 }
 
 QString ownersList(const QString& owner, const QString& others)

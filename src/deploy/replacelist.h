@@ -67,6 +67,11 @@ bool acceptsKeyColumn(const ReplaceKeyColumn& key, const QString& type, const QS
 // Splits the values typed for a composite key at commas outside quotes and brackets; blanks around them go.
 QStringList splitKeyValues(const QString& text);
 
+// Why a value typed for a key column cannot stand in the block, in the user's language (empty when it can): a
+// numeric key takes a number that fits its precision and scale, a character key a quoted text ('...', a quote inside
+// doubled) that fits its length; no key takes an empty value. Other types take the value as written.
+QString keyValueError(const ReplaceKeyColumn& key, const QString& value, bool newValue, bool slovenian);
+
 // The block's lines: the old and new values declared (stariNiz and noviNiz, numbered per column for a composite
 // key) and one update per listed column.
 QStringList replaceBlock(const QList<ReplaceKeyColumn>& key, const QStringList& oldValues, const QStringList& newValues,

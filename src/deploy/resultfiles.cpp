@@ -1,12 +1,12 @@
 #include "deploy/resultfiles.h"
 
+#include "platform/configdir.h"
 #include "platform/inifile.h"
 #include "shell/commandline.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace deploy {
 
@@ -49,7 +49,7 @@ QString backupReportName(const ResultFileName& report, const QString& organisati
 
 QString programDataDirectory()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/dremmox");
+    return platform::userDataDir();
 }
 
 RunFiles runFiles(const QString& settingsFile, const QString& dataDirectory)

@@ -11,6 +11,7 @@
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
 #include "shell/pendingwork.h"
+#include "shell/screenfit.h"
 #include "shell/sqleditor.h"
 
 #include <QAction>
@@ -81,17 +82,33 @@ TfmEditPL::TfmEditPL(TfmMain* main, QWidget* parent)
     buildToolsPanel();
     FormCreate();
     buildMacros();
-    // A stored template waits in the main session's transaction until someone ends it.
-    shell::registerPendingWork(this, [this](const db::Session& session) {
+    // A stored template waits in the main session's transaction until someone ends it; a text not yet saved is lost
+    // when the program ends, so the end of the program asks about it with the rest.
+    shell::PendingWork work;
+    work.report = [this](const db::Session& session) {
         if (!templatePending || osOracle != &session)
             return QString();
         if (!session.inTransaction()) {
             templatePending = false;
             return QString();
         }
-        const bool slo = mainWindow && mainWindow->currLanguage == QLatin1String("SLO");
-        return windowTitle() + (slo ? QStringLiteral(": neshranjena predloga") : QStringLiteral(": template not committed"));
-    });
+        return windowTitle()
+            + (slovenian() ? QStringLiteral(": neshranjena predloga") : QStringLiteral(": template not committed"));
+    };
+    work.unsaved = [this] {
+        if (unchanged())
+            return QString();
+        const QString name = CurrentFile.isEmpty() ? windowTitle() : CurrentFile;
+        return name + (slovenian() ? QStringLiteral(": besedilo ni shranjeno") : QStringLiteral(": text not saved"));
+    };
+    work.keepUnsaved = [this](bool save) {
+        if (!save) {
+            dropChanges();
+            return true;
+        }
+        return CurrentFile.isEmpty() ? spSaveAsClick() : saveTo(CurrentFile);
+    };
+    shell::registerPendingWork(this, std::move(work));
 }
 
 TfmEditPL::~TfmEditPL() = default;
@@ -296,6 +313,7 @@ void TfmEditPL::FormCreate()
     meCompare->clear();
     CurrentFile.clear();
     currCont.clear();
+    droppedCont.clear();
     SirinaAll = designedWidth;
     SirinaLeft = 480;
     resize(designedWidth, height);
@@ -334,9 +352,8 @@ void TfmEditPL::setTexts()
                       : QStringLiteral("NO ACTIVE FILE!  USE \"SAVE AS\" OPTION");
     nizLine = slo ? QStringLiteral("Vrsta:") : QStringLiteral("Line:");
     nizFile = slo ? QStringLiteral("Datoteka:") : QStringLiteral("File Name:");
-    neObstaja = slo ? QStringLiteral("Datoteka ne obstaja") : QStringLiteral("File does not exists");
-    // The question is English in both languages, as the tool has always asked it.
-    nizSaveChanges = QStringLiteral("Save Changes");
+    neObstaja = slo ? QStringLiteral("Datoteka ne obstaja") : QStringLiteral("File does not exist");
+    nizSaveChanges = slo ? QStringLiteral("Shranim spremembe?") : QStringLiteral("Save Changes");
     nizTemplateGone = slo ? QStringLiteral("Predloge ni več v tabeli; shrani jo kot novo.")
                           : QStringLiteral("The template is no longer in the table; save it as a new one.");
     nizNotAvailable = slo ? QStringLiteral("To okno še ni na voljo.") : QStringLiteral("This window is not available yet.");
@@ -362,9 +379,12 @@ void TfmEditPL::setTexts()
         return;
     spUtilStructure->setToolTip(slo ? QStringLiteral("Tabele(strukture)") : QStringLiteral("Tables (structure)"));
     spUtilTemplate->setToolTip(slo ? QStringLiteral("Predefinirani teksti") : QStringLiteral("Template"));
-    spUtilFile->setToolTip(slo ? QStringLiteral("Odpri datototeko") : QStringLiteral("Open File"));
+    spUtilFile->setToolTip(slo ? QStringLiteral("Odpri datoteko") : QStringLiteral("Open File"));
     spUtilBack->setToolTip(slo ? QStringLiteral("Zapri orodja") : QStringLiteral("Close tools"));
     spInsert->setToolTip(slo ? QStringLiteral("Preberi") : QStringLiteral("Import"));
+    spInsert->setText(slo ? QStringLiteral("Preberi") : QStringLiteral("Import"));
+    sgColumns->setHorizontalHeaderLabels(
+        slo ? QStringList { "Kolona", "Tip", "Dolžina" } : QStringList { "Column", "Type", "Length" });
     laUser->setText(slo ? QStringLiteral("Upor.:") : QStringLiteral("User:"));
     laTable->setText(slo ? QStringLiteral("Tabela:") : QStringLiteral("Table:"));
     laOpis->setText(slo ? QStringLiteral("Opis:") : QStringLiteral("Description:"));
@@ -377,7 +397,7 @@ void TfmEditPL::setTexts()
     btCancel->setText(slo ? QStringLiteral("p&Rekini") : QStringLiteral("Cancel"));
     btSaveTemplate->setText(slo ? QStringLiteral("&Shrani") : QStringLiteral("&Save"));
     btFindTpl->setToolTip(slo ? QStringLiteral("Poišči predlogo") : QStringLiteral("Find template"));
-    SpeedButton1->setToolTip(slo ? QStringLiteral("Odpri datototeko") : QStringLiteral("Open File"));
+    SpeedButton1->setToolTip(slo ? QStringLiteral("Odpri datoteko") : QStringLiteral("Open File"));
     // The two table windows come from another module; until it is there the buttons say so and stay off.
     for (QPushButton* b : { btConstraints, btRef }) {
         b->setEnabled(bool(tableWindows));
@@ -547,10 +567,18 @@ void TfmEditPL::spCompileClick()
             spDebug->setChecked(false);
             templatePending = false; // the DDL committed it
         };
-        hooks.refused = [this](const develop::CompileBlock&, const db::OracleError& e) {
+        hooks.refused = [this](const develop::CompileBlock& block, const db::OracleError& e) {
             showStatus(QStringLiteral("NOK"));
             spCompile->setEnabled(true);
-            message(e.message());
+            // Which block, by its lines and its first line's text, so the user finds it among the others.
+            const int first = block.keptLines.isEmpty() ? block.firstLine + 1 : block.keptLines.first() + 1;
+            const int last = block.keptLines.isEmpty() ? first : block.keptLines.last() + 1;
+            const QString start = block.kept.isEmpty() ? QString() : block.kept.first().trimmed().left(60);
+            message((slovenian() ? QStringLiteral("Blok v vrsticah %1 do %2 je zavrnjen (%3):\n%4")
+                                 : QStringLiteral("The block of lines %1 to %2 was refused (%3):\n%4"))
+                        .arg(first)
+                        .arg(last)
+                        .arg(start, e.message()));
         };
         outcome = develop::compileLines(*osOracle, editorLines, sentLines, schema, ListaNapak, hooks);
     }
@@ -620,5 +648,6 @@ TfmEditPL* openEditPL(TfmMain& main)
     ++counter;
     editor->setObjectName(counter == 1 ? QStringLiteral("fmEditPL") : QStringLiteral("fmEditPL_%1").arg(counter));
     editor->show();
+    shell::fitOnScreen(editor);
     return editor;
 }

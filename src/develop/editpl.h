@@ -8,6 +8,7 @@
 #include "develop/plsqlrecent.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -72,7 +73,11 @@ public:
     bool spSaveAsClick();
     // The unsaved-changes question; false when the user cancelled (the action that asked does not go on).
     bool unsavedChangesTest();
+    // The text is as last loaded or saved, or as it was when the user chose to drop its changes.
     bool unchanged() const;
+    // The user let the changes go: the same text is not asked about again.
+    void dropChanges();
+    bool slovenian() const;
     void lbHistFileDblClick();
     void miHistFileDeleteClick();
 
@@ -94,7 +99,7 @@ public:
     void spErrorsClick();
 
     // --- state ---
-    TfmMain* mainWindow = nullptr;
+    QPointer<TfmMain> mainWindow; // the main window may go first when the program ends
     db::Session* osOracle = nullptr;
     develop::CompileErrorList ListaNapak;
     int stNapak = 0;
@@ -103,6 +108,7 @@ public:
     QString CurrentFile;
     QString currFName;
     QStringList currCont; // the editor's lines as last loaded or saved
+    QStringList droppedCont; // the lines whose changes the user chose not to save
     develop::RecentFiles recent; // aDatoteke, iADatoteke
     int SirinaLeft = 480;
     int SirinaAll = 620;

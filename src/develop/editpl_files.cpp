@@ -466,8 +466,10 @@ void TfmEditPL::templateBrowsing(bool browsing)
 
 void TfmEditPL::btNewClick()
 {
+    // A new template starts empty, not with the text of the one shown before.
     edTemplate->clear();
     edDesc->clear();
+    meTemplate->clear();
     btFindTpl->setEnabled(false);
     btUpdate->setEnabled(false);
     templateBrowsing(false);
@@ -553,6 +555,7 @@ bool TfmEditPL::naloziFile(const QString& imeF)
     CurrentFile = imeF;
     applyEditorFont(meEdit);
     currCont = meEdit->textLines();
+    droppedCont.clear();
     stNapak = 0;
     showErrorPanel(false);
     edStatus->clear();
@@ -580,7 +583,18 @@ void TfmEditPL::enterRecent(const QString& path)
 
 bool TfmEditPL::unchanged() const
 {
-    return meEdit->textLines() == currCont;
+    const QStringList lines = meEdit->textLines();
+    return lines == currCont || (!droppedCont.isEmpty() && lines == droppedCont);
+}
+
+void TfmEditPL::dropChanges()
+{
+    droppedCont = meEdit->textLines();
+}
+
+bool TfmEditPL::slovenian() const
+{
+    return mainWindow && mainWindow->currLanguage == QLatin1String("SLO");
 }
 
 bool TfmEditPL::unsavedChangesTest()
@@ -589,8 +603,10 @@ bool TfmEditPL::unsavedChangesTest()
         return true;
     const int answer = shell::LocalMessageDlg(nizSaveChanges, shell::MsgDlgType::mtConfirmation,
         shell::MsgDlgBtn::mbYesNoCancel, 0, mainWindow ? mainWindow->currLanguage : QString());
-    if (answer == shell::mrNo)
+    if (answer == shell::mrNo) {
+        dropChanges();
         return true;
+    }
     if (answer != shell::mrYes)
         return false;
     return CurrentFile.isEmpty() ? spSaveAsClick() : saveTo(CurrentFile);
@@ -603,6 +619,7 @@ bool TfmEditPL::saveTo(const QString& path)
         return false;
     }
     currCont = meEdit->textLines();
+    droppedCont.clear();
     return true;
 }
 
@@ -692,9 +709,18 @@ void TfmEditPL::spNewClick()
     CurrentFile.clear();
     currFName.clear();
     meEdit->clear();
+    meEdit->clearErrorMark();
     meEdit->setEncoding(shell::TextEncoding::Utf8);
+    meEdit->setLineEnd(QStringLiteral("\r\n"));
     currCont.clear();
-    setWindowTitle(QString());
+    droppedCont.clear();
+    // Nothing of the file before stays: its name in the caption, its errors and the last run's status.
+    setWindowTitle(sCaption);
+    sbCompare->clear();
+    stNapak = 0;
+    ListaNapak.clear();
+    showErrorPanel(false);
+    edStatus->clear();
     updateEditorStatus();
 }
 

@@ -8,6 +8,7 @@
 #include "shell/Main.h"
 #include "shell/gridutils.h"
 #include "shell/localmessagedlg.h"
+#include "shell/screenfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -226,6 +227,8 @@ void TfmErrors::FormCreate()
     setTexts();
     currAction.clear();
     tbCompile->setEnabled(false);
+    if (lastGeometry.isValid())
+        setGeometry(lastGeometry);
     sCaption = windowTitle();
     if (mainWindow)
         sCaption += QStringLiteral("  (") + mainWindow->connUser + QLatin1Char('@') + mainWindow->connServer
@@ -242,8 +245,8 @@ void TfmErrors::setTexts()
     nizInvalid = slo ? QStringLiteral("OBJEKTI Z NAPAKAMI") : QStringLiteral("INVALID OBJECTS");
     nizState = slo ? QStringLiteral("OBJEKTI-STANJE,ZADNJI POPRAVKI") : QStringLiteral("OBJECTS STATE");
     nizErrors = slo ? QStringLiteral("NAPAKE") : QStringLiteral("ERRORS");
-    nizErrDrop = slo ? QStringLiteral("NAPAKA PRI BRISANJE OBJEKTA") : QStringLiteral("ERROR ON DROPPING");
-    nizDroped = slo ? QStringLiteral("BRISAN") : QStringLiteral("DROPED");
+    nizErrDrop = slo ? QStringLiteral("NAPAKA PRI BRISANJU OBJEKTA") : QStringLiteral("ERROR ON DROPPING");
+    nizDroped = slo ? QStringLiteral("BRISAN") : QStringLiteral("DROPPED");
     nizDropAsk = slo ? QStringLiteral("Brišem objekt %1?") : QStringLiteral("Drop the object %1?");
     nizCompileAsk = slo ? QStringLiteral("Prevedi") : QStringLiteral("Compile");
     setWindowTitle(slo ? QStringLiteral("Stanje PL/SQL blokov") : QStringLiteral("Status of Procedures,Functions,Triggers..."));
@@ -266,6 +269,21 @@ void TfmErrors::setTexts()
     rbName->setText(slo ? QStringLiteral("Ime") : QStringLiteral("name"));
     rbLastModification->setText(slo ? QStringLiteral("Zadnji popravek") : QStringLiteral("last modification"));
     cbInvalid->setText(slo ? QStringLiteral("z napakami") : QStringLiteral("Invalid"));
+    // Grid titles, not the dictionary's column names.
+    struct Title {
+        db::DataSet* dataSet;
+        const char* field;
+        const char* english;
+        const char* slovenian;
+    };
+    const Title titles[] = { { quInvalid, "OBJECT_NAME", "Object", "Objekt" },
+        { quInvalid, "OBJECT_TYPE", "Type", "Tip" }, { quInvalid, "STATUS", "Status", "Stanje" },
+        { quInvalid, "LAST_MODIFICATION", "Last change", "Zadnji popravek" },
+        { quInvalid, "TIMESTAMP", "Timestamp", "Časovni žig" }, { quInvalid, "POZ", "Order", "Vrstni red" },
+        { quErrors, "NAME", "Object", "Objekt" }, { quErrors, "TYPE", "Type", "Tip" },
+        { quErrors, "LINE", "Line", "Vrstica" }, { quErrors, "POSITION", "Column", "Stolpec" } };
+    for (const Title& t : titles)
+        t.dataSet->setDisplayLabel(QLatin1String(t.field), QString::fromUtf8(slo ? t.slovenian : t.english));
 }
 
 bool TfmErrors::quiet() const
@@ -302,6 +320,7 @@ void TfmErrors::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    lastGeometry = geometry();
     event->accept();
 }
 
@@ -458,6 +477,17 @@ void TfmErrors::compileCurrent(const develop::ListedObject& object)
     if (result.refused)
         message(result.message);
     lNapaka = result.stillInvalid;
+    // A compile the server took can still leave the object invalid: the user is told, not left to guess.
+    if (lNapaka)
+        message((slovenian() ? QStringLiteral("%1 je po prevajanju še vedno neveljaven; napake so v pogledu Napake.")
+                             : QStringLiteral("%1 is still invalid after the compile; its errors are in the User "
+                                              "Errors view."))
+                    .arg(object.owner + QLatin1Char('.') + object.name + QLatin1Char(' ') + object.type));
+}
+
+bool TfmErrors::slovenian() const
+{
+    return mainWindow && mainWindow->currLanguage == QLatin1String("SLO");
 }
 
 void TfmErrors::tbCompileClick()
@@ -505,15 +535,20 @@ void TfmErrors::tbCompileAllClick()
         ++index;
         return develop::compileObject(*osOracle, object);
     };
-    steps.compiled = [this](const develop::ListedObject&, const develop::ObjectCompile& result) {
-        if (result.refused)
-            message(result.message);
-        lNapaka = result.stillInvalid;
-        if (lNapaka) {
-            cbPrekini->show();
-            cbPrekini->setChecked(false);
-        }
-    };
+    int compiled = 0, invalid = 0, refused = 0;
+    steps.compiled
+        = [this, &compiled, &invalid, &refused](const develop::ListedObject&, const develop::ObjectCompile& result) {
+              ++compiled;
+              invalid += result.stillInvalid ? 1 : 0;
+              refused += result.refused ? 1 : 0;
+              if (result.refused)
+                  message(result.message);
+              lNapaka = result.stillInvalid;
+              if (lNapaka) {
+                  cbPrekini->show();
+                  cbPrekini->setChecked(false);
+              }
+          };
     develop::compileAllObjects(objects, steps);
     for (QWidget* w : { static_cast<QWidget*>(tbInvalid), static_cast<QWidget*>(tbSP),
              static_cast<QWidget*>(tbErrors), static_cast<QWidget*>(tbCompileAll), static_cast<QWidget*>(paRight) })
@@ -522,6 +557,16 @@ void TfmErrors::tbCompileAllClick()
     tbInvalidClick();
     cbPrekini->hide();
     cbPrekini->setChecked(false);
+    // What the run did, in one line; an unattended run reports through its command.
+    if (compiled > 0 && !quiet())
+        message((slovenian() ? QStringLiteral("Prevedenih objektov: %1 od %2 (veljavnih %3, še neveljavnih %4, "
+                                              "zavrnjenih %5).")
+                             : QStringLiteral("Objects compiled: %1 of %2 (%3 valid, %4 still invalid, %5 refused)."))
+                    .arg(compiled)
+                    .arg(objects.size())
+                    .arg(compiled - invalid - refused)
+                    .arg(invalid)
+                    .arg(refused));
     if (closeAfterWork)
         close();
 }
@@ -563,6 +608,7 @@ TfmErrors* openErrorsWindow(TfmMain& main)
     window->setAttribute(Qt::WA_DeleteOnClose);
     fmErrors = window;
     window->show();
+    shell::fitOnScreen(window);
     return window;
 }
 

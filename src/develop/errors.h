@@ -7,6 +7,7 @@
 #include "develop/objectstatus.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class QCheckBox;
@@ -103,6 +104,9 @@ private:
     void compileCurrent(const develop::ListedObject& object);
     bool confirmDdl(const QString& action);
     void message(const QString& text);
+    bool slovenian() const;
+    // Where and how big the last object-status window was when it closed: the next one opens the same (this run).
+    static inline QRect lastGeometry;
     bool quiet() const;
     bool atWork = false;
     bool closeAfterWork = false;

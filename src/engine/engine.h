@@ -16,6 +16,9 @@
 //   statement holds the database's write gate, which the holder needs to end its transaction).
 // - MERGE fires its row triggers clause by clause (every updated row before any inserted row), where Oracle fires
 //   them row by row in the order the source gives.
+// - A statement with BEFORE row triggers draws the sequence values its own INSERT ... SELECT names for all its rows
+//   before the first trigger runs; an UPDATE row whose new key another row of the statement still holds is
+//   written, and fires its AFTER row triggers, after the statement's other rows.
 #pragma once
 
 #include <cstdint>

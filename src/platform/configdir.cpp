@@ -37,4 +37,16 @@ QString profilePath(const QString& fileName)
     return userConfigDir() + QLatin1Char('/') + fileName;
 }
 
+QString userDataDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/dremmox");
+}
+
+QString userScriptDir()
+{
+    const QString dir = userDataDir() + QStringLiteral("/scripts");
+    QDir().mkpath(dir);
+    return dir;
+}
+
 } // namespace platform

@@ -827,11 +827,19 @@ bool TfmMain::settleOpenWork(bool everywhere)
     if (lines.isEmpty())
         return true;
     const QString list = QStringLiteral("  ") + lines.join(QStringLiteral("\n  "));
+    // Texts not yet saved are kept by saving them, so the question speaks of saving too when there are any.
+    const bool texts = everywhere && !shell::unsavedWork().isEmpty();
     const QString question = everywhere
-        ? (slo ? QStringLiteral("Nepotrjeno delo:\n%1\n\nGa potrdim, preden se program kon\u010da? Da potrdi, Ne "
-                                "prekli\u010de, Prekli\u010di pusti program odprt.")
-               : QStringLiteral("Work not yet committed:\n%1\n\nCommit it before the program ends? Yes commits, No "
-                                "rolls it back, Cancel keeps the program open."))
+        ? (texts ? (slo ? QStringLiteral("Nepotrjeno ali neshranjeno delo:\n%1\n\nGa potrdim in shranim, preden se "
+                                         "program kon\u010da? Da potrdi in shrani, Ne prekli\u010de in zavr\u017ee "
+                                         "spremembe, Prekli\u010di pusti program odprt.")
+                        : QStringLiteral("Work not yet committed or saved:\n%1\n\nCommit and save it before the "
+                                         "program ends? Yes commits and saves, No rolls back and drops the changes, "
+                                         "Cancel keeps the program open."))
+                 : (slo ? QStringLiteral("Nepotrjeno delo:\n%1\n\nGa potrdim, preden se program kon\u010da? Da "
+                                         "potrdi, Ne prekli\u010de, Prekli\u010di pusti program odprt.")
+                        : QStringLiteral("Work not yet committed:\n%1\n\nCommit it before the program ends? Yes "
+                                         "commits, No rolls it back, Cancel keeps the program open.")))
         : (slo ? QStringLiteral("Nepotrjeno delo na glavni seji:\n%1\n\nGa potrdim pred odjavo? Da potrdi, Ne "
                                 "prekli\u010de, Prekli\u010di ohrani prijavo.")
                : QStringLiteral("Work not yet committed on the main session:\n%1\n\nCommit it before the session "

@@ -14,29 +14,33 @@ constexpr int resultOk = 1;
 constexpr int resultCancel = 2;
 } // namespace
 
-TdlgConfirm::TdlgConfirm(bool neededReason, QWidget* parent)
+TdlgConfirm::TdlgConfirm(bool neededReason, QWidget* parent, const QString& language)
     : QDialog(parent)
     , FNeededReason(neededReason)
 {
+    const bool slo = language == QLatin1String("SLO");
     setObjectName(QStringLiteral("dlgConfirm"));
-    setWindowTitle(QStringLiteral("Confirmation"));
+    setWindowTitle(slo ? QStringLiteral("Potrditev") : QStringLiteral("Confirmation"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    laNameSurname = new QLabel(QStringLiteral("Priimek in ime:"), this);
+    laNameSurname = new QLabel(slo ? QStringLiteral("Priimek in ime:") : QStringLiteral("Surname and name:"), this);
     laNameSurname->setObjectName(QStringLiteral("laNameSurname"));
     edNameSurname = new QLineEdit(this);
     edNameSurname->setObjectName(QStringLiteral("edNameSurname"));
     edNameSurname->setMaxLength(maxTextLength);
-    laReason = new QLabel(QStringLiteral("Razlog:"), this);
+    laReason
+        = new QLabel(neededReason ? (slo ? QStringLiteral("Razlog (obvezen):") : QStringLiteral("Reason (required):"))
+                                  : (slo ? QStringLiteral("Razlog:") : QStringLiteral("Reason:")),
+            this);
     laReason->setObjectName(QStringLiteral("laReason"));
     edReason = new QLineEdit(this);
     edReason->setObjectName(QStringLiteral("edReason"));
     edReason->setMaxLength(maxTextLength);
-    btOK = new QPushButton(QStringLiteral("V redu"), this);
+    btOK = new QPushButton(slo ? QStringLiteral("V redu") : QStringLiteral("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setEnabled(false);
     btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Prekliči"), this);
+    btCancel = new QPushButton(slo ? QStringLiteral("Prekliči") : QStringLiteral("Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
     btCancel->setAutoDefault(false);
 
@@ -73,9 +77,9 @@ void TdlgConfirm::updateOk()
     btOK->setEnabled(enabled);
 }
 
-TConfirmOutput TdlgConfirm::GetConfirmation(bool neededReason)
+TConfirmOutput TdlgConfirm::GetConfirmation(bool neededReason, const QString& language)
 {
-    TdlgConfirm dialog(neededReason);
+    TdlgConfirm dialog(neededReason, nullptr, language);
     const int result = dialog.exec();
     TConfirmOutput out;
     out.SurnameName = dialog.edNameSurname->text();

@@ -20,10 +20,12 @@ struct TConfirmOutput {
 class TdlgConfirm : public QDialog {
     Q_OBJECT
 public:
-    explicit TdlgConfirm(bool neededReason, QWidget* parent = nullptr);
+    // The texts follow the interface language ("SLO" Slovenian, as the dialog was laid out; anything else English).
+    // When a reason is needed, its label says so.
+    explicit TdlgConfirm(bool neededReason, QWidget* parent = nullptr, const QString& language = QStringLiteral("SLO"));
 
     // Shows the dialog modally and returns what was typed, whatever button closed it.
-    static TConfirmOutput GetConfirmation(bool neededReason);
+    static TConfirmOutput GetConfirmation(bool neededReason, const QString& language = QStringLiteral("SLO"));
 
     bool FNeededReason = false;
 

@@ -1,6 +1,7 @@
 #include "shell/gridutils.h"
 
 #include "db/dataset.h"
+#include "db/displaytext.h"
 #include "db/oracleerror.h"
 #include "shell/themedgrid.h"
 
@@ -73,7 +74,10 @@ void AdjustGridColumns(TThemedDBGrid* grid, int titleMode, int maxPercent)
         const int records = std::min(ds->recordCount(), kScannedRecords);
         for (int r = 0; r < records; ++r) {
             for (int f = 0; f < fields; ++f) {
-                const QString text = ds->value(r, f).isNull() ? QStringLiteral("null") : ds->displayText(r, f);
+                // The text as the grid shows it (numbers shortened to what a cell holds).
+                const QString text = ds->value(r, f).isNull()   ? QStringLiteral("null")
+                    : ds->fieldType(f) == db::FieldType::Number ? db::gridNumberText(ds->displayText(r, f))
+                                                                : ds->displayText(r, f);
                 widths[size_t(f)] = std::max(widths[size_t(f)], GridTextWidth(cellFont, text) + 6);
             }
         }

@@ -42,7 +42,7 @@ const MenuEntry menuTable[] = {
     { "mmTabStru", "mmStructures", K::Item, "&Tables", "Tabele", true, E::Window },
     { "mmPLSQLStru", "mmStructures", K::Item, "PL/SQL blocks", "PL/SQL bloki", true, E::Window },
     { "N4", "mmStructures", K::Separator, "", nullptr, true, E::Always },
-    { "mmGrantRevokerights", "mmStructures", K::Item, "Grant/Revoke rigjts", "Pravice", true, E::Window, "fmGrantAll" },
+    { "mmGrantRevokerights", "mmStructures", K::Item, "Grant/Revoke rights", "Pravice", true, E::Window, "fmGrantAll" },
     { "mmStatus", nullptr, K::Item, "&Errors", "&Napake", true, E::ConnectedWindow },
     { "mmCompare", nullptr, K::Submenu, "&Utilities", "Ra&zno", true, E::Connected },
     { "mmActivateLargeRB", "mmCompare", K::Check, "Large RB Online", "Velik RB Online", true, E::Connected },

@@ -39,7 +39,9 @@ std::vector<Entry> liveEntries()
 
 void registerPendingWork(QObject* window, PendingWorkReporter reporter)
 {
-    registerPendingWork(window, PendingWork { std::move(reporter), {}, {} });
+    PendingWork work;
+    work.report = std::move(reporter);
+    registerPendingWork(window, std::move(work));
 }
 
 void registerPendingWork(QObject* window, PendingWork work)
@@ -66,6 +68,19 @@ QStringList pendingWorkOfOthers(const db::Session& session, const QObject* askin
         if (e.window.isNull() || e.window == asking || !e.work.report)
             continue;
         const QString line = e.work.report(session);
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+QStringList unsavedWork()
+{
+    QStringList lines;
+    for (const Entry& e : liveEntries()) {
+        if (e.window.isNull() || !e.work.unsaved)
+            continue;
+        const QString line = e.work.unsaved();
         if (!line.isEmpty())
             lines << line;
     }
@@ -120,6 +135,8 @@ std::vector<db::Session*> sessionsToSettle(db::Session* mainSession, bool everyw
 QStringList workToSettle(db::Session* mainSession, bool everywhere, const QString& mainSessionLine)
 {
     QStringList lines;
+    if (everywhere)
+        lines << unsavedWork();
     for (db::Session* s : sessionsToSettle(mainSession, everywhere)) {
         const QStringList windows = pendingWorkOfOthers(*s, nullptr);
         lines << windows;
@@ -131,6 +148,15 @@ QStringList workToSettle(db::Session* mainSession, bool everywhere, const QStrin
 
 bool settleWork(db::Session* mainSession, bool everywhere, bool commit, QString* error)
 {
+    // Texts first: a Save As the user cancels keeps the program open before anything was committed.
+    if (everywhere) {
+        for (const Entry& e : liveEntries()) {
+            if (e.window.isNull() || !e.work.unsaved || !e.work.keepUnsaved || e.work.unsaved().isEmpty())
+                continue;
+            if (!e.work.keepUnsaved(commit))
+                return false;
+        }
+    }
     bool settled = true;
     for (db::Session* s : sessionsToSettle(mainSession, everywhere)) {
         if (!endPendingWork(*s, commit))

@@ -31,6 +31,11 @@ struct PendingWork {
     PendingWorkEnder end; // may be empty: the session's own commit or rollback then covers the window's work
     // The sessions the window holds apart from the main session (a worksheet's own); may be empty.
     std::function<std::vector<db::Session*>()> ownSessions;
+    // Work that lives in no session and is lost only when the program ends: an editor's text not yet saved. The
+    // reporter describes it in one line (empty: none); keep(true) saves it (false when it was not saved: the program
+    // stays open), keep(false) lets it go.
+    std::function<QString()> unsaved;
+    std::function<bool(bool save)> keepUnsaved;
 };
 
 // Registers (or replaces) a window's reporter; it is forgotten when the window is destroyed.
@@ -48,15 +53,19 @@ std::vector<db::Session*> ownSessionsOfWindows();
 // window's commit failed (the others are still asked).
 bool endPendingWork(db::Session& session, bool commit);
 
+// The lines of every registered window's work that is in no session (texts not yet saved).
+QStringList unsavedWork();
+
 // What is left uncommitted before the main session ends (everywhere false: a disconnect or a new logon) or the
 // program ends (everywhere true): each window's line for the main session, mainSessionLine for a transaction open
 // there that no window speaks for, and with everywhere the windows' work on their own sessions. Empty when
 // nothing would be lost.
 QStringList workToSettle(db::Session* mainSession, bool everywhere, const QString& mainSessionLine);
 
-// Commits or rolls back what workToSettle lists: each window ends its own work first, then the main session's
-// transaction is ended. False when a commit failed; *error then holds the server's message when the main
-// session's own commit failed (a window says its own).
+// Commits or rolls back what workToSettle lists: with everywhere the windows' unsaved texts are saved or let go
+// first, then each window ends its own work, then the main session's transaction is ended. False when a save or a
+// commit failed; *error then holds the server's message when the main session's own commit failed (a window says
+// its own).
 bool settleWork(db::Session* mainSession, bool everywhere, bool commit, QString* error);
 
 } // namespace shell

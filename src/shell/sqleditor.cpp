@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <Qsci/qscilexersql.h>
 
@@ -84,11 +85,22 @@ QByteArray encodeText(const QString& text, TextEncoding& encoding)
     return text.toUtf8();
 }
 
-bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding& encoding, QString* error)
+QString lineEndOf(const QString& text)
+{
+    const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (at < 0)
+        return QStringLiteral("\r\n");
+    if (text.at(at) == QLatin1Char('\n'))
+        return QStringLiteral("\n");
+    return at + 1 < text.size() && text.at(at + 1) == QLatin1Char('\n') ? QStringLiteral("\r\n") : QStringLiteral("\r");
+}
+
+bool writeTextFile(
+    const QString& path, const QStringList& lines, TextEncoding& encoding, QString* error, const QString& lineEnd)
 {
     QString text;
     for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
+        text += line + lineEnd;
     const QByteArray bytes = encodeText(text, encoding);
     // Written aside and renamed, so a failed save leaves the old file whole.
     QSaveFile file(path);
@@ -234,6 +246,7 @@ bool SqlEditor::loadFile(const QString& path)
     }
     DecodedText decoded = decodeText(file.readAll());
     fileEncoding = decoded.encoding;
+    fileLineEnd = lineEndOf(decoded.text);
     setText(decoded.text);
     setModified(false);
     lastError.clear();
@@ -242,7 +255,7 @@ bool SqlEditor::loadFile(const QString& path)
 
 bool SqlEditor::saveFile(const QString& path)
 {
-    if (!writeTextFile(path, textLines(), fileEncoding, &lastError))
+    if (!writeTextFile(path, textLines(), fileEncoding, &lastError, fileLineEnd))
         return false;
     setModified(false);
     lastError.clear();

@@ -51,11 +51,14 @@ public:
     int errorMarkPosition() const { return markPosition; }
     int errorMarkLength() const { return markLength; }
 
-    // Loading keeps the file's encoding for the next save. Both return false and say why in errorString().
+    // Loading keeps the file's encoding and line ends (CR LF, LF or CR: those of its first line) for the next save.
+    // Both return false and say why in errorString().
     bool loadFile(const QString& path);
     bool saveFile(const QString& path);
     TextEncoding encoding() const { return fileEncoding; }
     void setEncoding(TextEncoding encoding) { fileEncoding = encoding; }
+    QString lineEnd() const { return fileLineEnd; }
+    void setLineEnd(const QString& lineEnd) { fileLineEnd = lineEnd; }
     QString errorString() const { return lastError; }
 
 private:
@@ -65,10 +68,16 @@ private:
     int markPosition = 0;
     int markLength = 0;
     TextEncoding fileEncoding = TextEncoding::Utf8;
+    QString fileLineEnd = QStringLiteral("\r\n");
     QString lastError;
 };
 
-// Writes lines, each followed by CR LF, in the encoding given (which may change as encodeText says).
-bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding& encoding, QString* error = nullptr);
+// The line end a text uses: that of its first line (CR LF, LF or CR); CR LF when it has none.
+QString lineEndOf(const QString& text);
+
+// Writes lines, each followed by the line end (CR LF unless told), in the encoding given (which may change as
+// encodeText says).
+bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding& encoding, QString* error = nullptr,
+    const QString& lineEnd = QStringLiteral("\r\n"));
 
 } // namespace shell

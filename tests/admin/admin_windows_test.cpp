@@ -31,7 +31,7 @@ class AdminWindows : public admintest::WindowTest { };
 
 TEST_F(AdminWindows, DisabledForeignKeyWithOrphansIsEnabledOnceTheyAreGone)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     auto* w = new TfmDisRef(*main, main.get());
     // The owner box holds the connected user; the demo's disabled key is listed with its columns and orphan query.
     EXPECT_EQ(w->edUser->text(), QStringLiteral("VOXA"));
@@ -84,9 +84,14 @@ TEST_F(AdminWindows, DisabledTriggerIsFoundAndEnabled)
     EXPECT_EQ(committed(QStringLiteral("select status from all_triggers where trigger_name='AUDIT_ITEMS'")),
         QStringList { "DISABLED" });
     w->show();
+    testsupport::ModalAnswers answers(shell::mrOk);
     w->btEnable->click();
     EXPECT_EQ(committed(QStringLiteral("select status from all_triggers where trigger_name='AUDIT_ITEMS'")),
         QStringList { "ENABLED" });
+    // Said, and the list of disabled triggers follows.
+    EXPECT_EQ(answers.texts, QStringList { QStringLiteral("Triggers enabled: 1\nVOXA.AUDIT_ITEMS") });
+    w->quTrigg->fetchAll();
+    EXPECT_EQ(w->quTrigg->recordCount(), 0);
     // With "All" and the enabled ones listed, Disable switches every listed trigger off; the list is then empty.
     w->rbEnabled->setChecked(true);
     w->quTrigg->fetchAll();
@@ -95,13 +100,15 @@ TEST_F(AdminWindows, DisabledTriggerIsFoundAndEnabled)
     w->cbAll->setChecked(true);
     w->btDisable->click();
     EXPECT_EQ(w->quTrigg->recordCount(), 0);
+    EXPECT_TRUE(answers.texts.last().startsWith(QStringLiteral("Triggers disabled: %1").arg(enabled)))
+        << answers.all().toStdString();
     EXPECT_EQ(committed(QStringLiteral("select count(*) from all_triggers where owner='VOXA' and status='DISABLED'")),
         QStringList { QString::number(enabled) });
 }
 
 TEST_F(AdminWindows, ValidationOfAHealthyAndOfADamagedTable)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     QPointer<TfmValiStru> w = new TfmValiStru(*main, main.get());
     w->show();
     EXPECT_EQ(w->edUser->text(), QStringLiteral("VOXA"));
@@ -114,6 +121,8 @@ TEST_F(AdminWindows, ValidationOfAHealthyAndOfADamagedTable)
     EXPECT_EQ(w->lastReport().validated, 1);
     ASSERT_TRUE(waitFor([&] { return !answers.texts.isEmpty(); }, 5000));
     EXPECT_TRUE(answers.texts.last().contains(QStringLiteral("END OF ANALYZING TABLES")));
+    // The run ends with a result per table.
+    EXPECT_EQ(w->meReport->toPlainText(), QStringLiteral("Tables validated: 1 of 1.\nORDERS: OK"));
 
     w->edTabFilter->setText(QStringLiteral("REPAIR"));
     w->btRefreshClick();
@@ -121,6 +130,12 @@ TEST_F(AdminWindows, ValidationOfAHealthyAndOfADamagedTable)
     EXPECT_EQ(w->lastReport().damaged, QStringList { "REPAIR_T" });
     EXPECT_TRUE(w->meReport->isVisible());
     EXPECT_TRUE(w->meReport->toPlainText().contains(QStringLiteral("ORA-01498")));
+    EXPECT_TRUE(w->meReport->toPlainText().startsWith(QStringLiteral("Tables validated: 0 of 1.\nREPAIR_T: DAMAGED")));
+    // A long table name shows whole in the side panel.
+    w->btRefreshClick();
+    w->laAnalTable->setText(QStringLiteral("A_TABLE_NAME_OF_THIRTY_LETTERS"));
+    ASSERT_TRUE(waitFor([&] { return w->laAnalTable->width() >= w->laAnalTable->sizeHint().width(); }, 2000))
+        << w->laAnalTable->width() << " < " << w->laAnalTable->sizeHint().width();
     delete w.data();
 }
 
@@ -160,7 +175,7 @@ TEST_F(AdminWindows, ClosingDuringAnalyzeAllStopsTheRunFirst)
 
 TEST_F(AdminWindows, RepairFindsTheFirstBadRowAndCopiesTheRest)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     auto* w = new TfmRepairTable(*main, main.get());
     w->show();
     // Not SYS: the DBMS_REPAIR page's buttons are off.
@@ -182,9 +197,13 @@ TEST_F(AdminWindows, RepairFindsTheFirstBadRowAndCopiesTheRest)
     EXPECT_EQ(committed(QStringLiteral("select count(*) from voxa.repair_saved")), QStringList { "6" });
     w->btAddRecClick();
     EXPECT_EQ(committed(QStringLiteral("select id from voxa.repair_saved where id > 6")), QStringList { "10" });
+    // Rows 7 to 9 lie in the damaged block: row 10 is copied, the three others are counted as unreadable.
     ASSERT_GE(answers.texts.size(), 2);
-    EXPECT_TRUE(answers.texts.last().contains(QStringLiteral("1"))) << answers.all().toStdString();
-    EXPECT_TRUE(answers.texts.last().contains(QStringLiteral("3")));
+    const QStringList said = answers.texts.last().split(QLatin1Char('\n'));
+    ASSERT_GE(said.size(), 3) << answers.all().toStdString();
+    EXPECT_EQ(said.mid(0, 3),
+        QStringList({ w->nizCopyEnd, QStringLiteral("Rows copied: 1"), QStringLiteral("Rows that could not be read: 3") }))
+        << answers.all().toStdString();
     // The main session was never in the damaged table's way.
     EXPECT_FALSE(main->osOracle->inTransaction());
     // A table that is not there is said to be missing, and the methods stay hidden.
@@ -196,7 +215,7 @@ TEST_F(AdminWindows, RepairFindsTheFirstBadRowAndCopiesTheRest)
 
 TEST_F(AdminWindows, RepairPageAsSysListsTheDamagedBlockWithoutChangingIt)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     main->osOracle->logOff();
     main->osOracle->setUserName(QStringLiteral("SYS"));
     main->osOracle->setPassword(QStringLiteral("CHANGE_ON_INSTALL"));

@@ -19,7 +19,7 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-using jobwindows::DialogAutomat;
+using jobwindows::JobDialogs;
 
 class AuditWindow : public jobwindows::JobWindowTest {
 protected:
@@ -37,7 +37,7 @@ protected:
 TEST_F(AuditWindow, ListsEachAuditTableWithTheTriggerThatFeedsIt)
 {
     EXPECT_EQ(audit->windowTitle(), QStringLiteral("AUDIT VOXA@DEMO"));
-    EXPECT_EQ(audit->laBroken->text(), QStringLiteral("Ukinjen :"));
+    EXPECT_EQ(audit->laBroken->text(), QStringLiteral("Stanje :")); // the scheduler job shows its state
     const QStringList lines = audit->meAudit->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.size(), 7);
     EXPECT_TRUE(
@@ -62,9 +62,21 @@ TEST_F(AuditWindow, SwitchesOnlyTheApplicationOwnersAuditTriggers)
     audit->CountAuditTriggers();
     EXPECT_EQ(audit->laEnabledTriggers->text(), QStringLiteral("6"));
 
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
+    // Asked first: No switches nothing.
+    dialogs.reply(shell::mrNo);
     audit->btDisableTrigg->click();
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+    EXPECT_EQ(dialogs.texts,
+        QStringList { QStringLiteral("Izklopim 6 vklopljenih audit trigerjev? Spremembe tabel se "
+                                     "ne bodo več beležile.") });
+    EXPECT_EQ(audit->laEnabledTriggers->text(), QStringLiteral("6"));
+    // Yes: switched, said, and the listing shows the new states.
+    dialogs.texts.clear();
+    audit->btDisableTrigg->click();
+    ASSERT_EQ(dialogs.texts.size(), 2) << dialogs.all().toStdString();
+    EXPECT_EQ(dialogs.texts.at(1), QStringLiteral("Izklopljenih audit trigerjev: 6."));
+    EXPECT_TRUE(audit->meAudit->toPlainText().contains(QStringLiteral("trigger:AUDIT_CUSTOMERS (DISABLED)")))
+        << audit->meAudit->toPlainText().toStdString();
     EXPECT_EQ(audit->laEnabledTriggers->text(), QString());
     EXPECT_EQ(audit->laDisabledTriggers->text(), QStringLiteral("7"));
     EXPECT_EQ(value(QStringLiteral("select status from all_triggers where owner = 'BILDOR' and trigger_name = "
@@ -75,18 +87,30 @@ TEST_F(AuditWindow, SwitchesOnlyTheApplicationOwnersAuditTriggers)
     audit->btEnableTrigg->click();
     EXPECT_EQ(audit->laEnabledTriggers->text(), QStringLiteral("7"));
     EXPECT_EQ(audit->laDisabledTriggers->text(), QString());
+    // Nothing left to switch: said, nothing asked.
+    dialogs.texts.clear();
+    audit->btEnableTrigg->click();
+    EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("Vsi audit trigerji so že vklopljeni.") });
 }
 
 TEST_F(AuditWindow, AuditingParameterIsSavedOrSaidMissing)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     EXPECT_EQ(audit->cbAudit->currentText(), QStringLiteral("TRUE"));
-    audit->cbAudit->setCurrentText(QStringLiteral("FALSE"));
+    // Only TRUE and FALSE are taken (in any case).
+    audit->cbAudit->setCurrentText(QStringLiteral("MAYBE"));
+    audit->btChangeAudit->click();
+    EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("Parameter Auditing sprejme le vrednost TRUE ali FALSE.") });
+    EXPECT_EQ(value(QStringLiteral("select val1_107 from voxa.pr107par where attr_007 = 'Auditing' and stat_107 = "
+                                   "'1'")),
+        QStringLiteral("TRUE"));
+    dialogs.texts.clear();
+    audit->cbAudit->setCurrentText(QStringLiteral("false"));
     audit->btChangeAudit->click();
     EXPECT_EQ(value(QStringLiteral("select val1_107 from voxa.pr107par where attr_007 = 'Auditing' and stat_107 = "
                                    "'1'")),
         QStringLiteral("FALSE"));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.texts.isEmpty());
 
     run(QStringLiteral("update voxa.pr107par set stat_107 = '0' where attr_007 = 'Auditing'"));
     other->commit();
@@ -94,7 +118,7 @@ TEST_F(AuditWindow, AuditingParameterIsSavedOrSaidMissing)
     EXPECT_EQ(audit->cbAudit->currentText(), QString());
     audit->cbAudit->setCurrentText(QStringLiteral("TRUE"));
     audit->btChangeAudit->click();
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("Parametra Auditing ni v VOXA.PR107PAR: nič ni shranjeno."));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Parametra Auditing ni v VOXA.PR107PAR: nič ni shranjeno."));
     EXPECT_EQ(audit->cbAudit->currentText(), QStringLiteral("TRUE"));
 }
 

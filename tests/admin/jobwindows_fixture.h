@@ -1,6 +1,6 @@
 // The lock and audit windows on a fresh demo database: the main window logged on as VOXA, the server's release
-// chosen per test (the classic windows below release 19, the scheduler-job variants from 19 on), and a helper that
-// answers the windows' modal dialogs (the name-and-reason confirmation and the message dialog) as a user would.
+// chosen per test (the classic windows below release 19, the scheduler-job variants from 19 on), and the person who
+// answers the windows' modal dialogs (the name-and-reason confirmation and the message dialog).
 #pragma once
 
 #include "admin/register_jobs.h"
@@ -12,15 +12,13 @@
 #include "shell/Main.h"
 #include "shell/confirm.h"
 #include "shell/localmessagedlg.h"
+#include "support/modalanswers.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -29,79 +27,67 @@ namespace jobwindows {
 
 using testsupport::waitFor;
 
-// Answers every modal dialog that opens: a confirmation with the next queued name and reason (or cancels it when
-// the queue says so), a message dialog with its default button (or the next queued result). Keeps the messages.
-class DialogAutomat : public QObject {
+// The windows' dialogs answered as a user would: the name-and-reason confirmation with the next queued name and
+// reason (cancelled when nothing is queued or the entry says so), every other dialog as testsupport::ModalAnswers
+// answers it (a message dialog with its default button or the next queued result).
+class JobDialogs : public testsupport::ModalAnswers {
 public:
-    struct Confirmation {
-        QString name, reason;
-        bool ok = true;
-    };
-    DialogAutomat()
+    JobDialogs()
     {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, this, [this] { answer(); });
-        timer.start();
+        handle([this](QDialog* d) { return answerConfirmation(d); });
     }
     void confirm(const QString& name, const QString& reason = {}, bool ok = true)
     {
         confirmations.push_back({ name, reason, ok });
     }
-    void reply(int result) { replies.push_back(result); }
-    QStringList messages;
     int confirmationsShown = 0;
 
 private:
-    void answer()
+    struct Confirmation {
+        QString name, reason;
+        bool ok = true;
+    };
+    bool answerConfirmation(QDialog* d)
     {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible())
-            return;
-        if (auto* c = qobject_cast<shell::TdlgConfirm*>(w)) {
-            ++confirmationsShown;
-            Confirmation next = confirmations.empty() ? Confirmation { {}, {}, false } : confirmations.front();
-            if (!confirmations.empty())
-                confirmations.pop_front();
-            c->edNameSurname->setText(next.name);
-            c->edReason->setText(next.reason);
-            if (next.ok && c->btOK->isEnabled())
-                c->btOK->click();
-            else
-                c->btCancel->click();
-            return;
-        }
-        if (auto* d = qobject_cast<QDialog*>(w)) {
-            QString text;
-            for (QLabel* l : d->findChildren<QLabel*>())
-                if (!l->text().isEmpty())
-                    text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + l->text();
-            messages << text;
-            int result = shell::mrOk;
-            if (!replies.empty()) {
-                result = replies.front();
-                replies.pop_front();
-            } else if (auto* m = qobject_cast<shell::LocalMessageDialog*>(d); m && m->defaultButton()) {
-                m->defaultButton()->click();
-                return;
-            }
-            d->done(result);
-        }
+        auto* c = qobject_cast<shell::TdlgConfirm*>(d);
+        if (!c)
+            return false;
+        ++confirmationsShown;
+        const Confirmation next = confirmations.empty() ? Confirmation { {}, {}, false } : confirmations.front();
+        if (!confirmations.empty())
+            confirmations.pop_front();
+        c->edNameSurname->setText(next.name);
+        c->edReason->setText(next.reason);
+        if (next.ok && c->btOK->isEnabled())
+            c->btOK->click();
+        else
+            c->btCancel->click();
+        return true;
     }
     std::deque<Confirmation> confirmations;
-    std::deque<int> replies;
-    QTimer timer;
 };
 
 class JobWindowTest : public testsupport::TempDirTest {
 protected:
-    // The server's release: "12.1" gives the classic windows, "19" the scheduler-job variants.
-    void start(const std::string& release, const QString& language = QStringLiteral("ANG"))
+    // The server's release: "12.1" gives the classic windows, "19" the scheduler-job variants. Without the other
+    // session the main session is the only one, as when the program has just started.
+    void start(const std::string& release, const QString& language = QStringLiteral("ANG"), bool otherSession = true)
     {
         const std::string demo = path(QStringLiteral("DEMO")).toStdString();
         engine::kit::demoTemplate(demo);
         engine::Database::open(demo)->setServerVersion(release);
         db::setEmbeddedDataDirectory(tmp.path());
         QDir().mkpath(path(QStringLiteral("bin")));
+        admin::registerJobWindows();
+        startProgram(language);
+        if (otherSession) {
+            other = std::make_unique<db::Session>();
+            logOn(*other);
+        }
+    }
+    // The main window as the program makes it at its start, logged on as VOXA.
+    void startProgram(const QString& language = QStringLiteral("ANG"))
+    {
         TfmMain::Environment env;
         env.executableDir = path(QStringLiteral("bin")) + QLatin1Char('/');
         env.workingDir = tmp.path();
@@ -113,9 +99,13 @@ protected:
         main->connServer = QStringLiteral("DEMO");
         main->ORACLEVersion = main->osOracle->serverMajorVersion();
         main->changeDateFormat(*main->osOracle, main->currentDateFormat);
-        admin::registerJobWindows();
-        other = std::make_unique<db::Session>();
-        logOn(*other);
+    }
+    // Ends the program: its windows and sessions go, and with the last session the database closes, ending the
+    // server jobs' runs as the end of the process would.
+    void endProgram()
+    {
+        other.reset();
+        main.reset();
     }
     void TearDown() override
     {

@@ -3,10 +3,11 @@
 #include "admin/LOCK.h"
 #include "admin/audit.h"
 #include "jobwindows_fixture.h"
+#include "shell/confirm.h"
 #include "shell/windowregistry.h"
+#include "support/shots.h"
 
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -14,26 +15,20 @@
 
 namespace {
 
-using jobwindows::DialogAutomat;
+using jobwindows::JobDialogs;
 using jobwindows::waitFor;
 
 class JobWindowShots : public jobwindows::JobWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    void save(QWidget* w, const QString& name)
-    {
-        QApplication::processEvents();
-        const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
-        ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
-    }
+    void save(QWidget* w, const QString& name) { testsupport::saveShot(w, dir, name); }
     QString dir;
 };
 
 TEST_P(JobWindowShots, LockAndAuditWindows)
 {
-    dir = qEnvironmentVariable("DREMMOX_SHOTS_DIR");
+    dir = testsupport::shotsDirectory();
     if (dir.isEmpty())
         GTEST_SKIP() << "DREMMOX_SHOTS_DIR is not set";
-    QDir().mkpath(dir);
     const QString language = QString::fromLatin1(GetParam());
     for (const char* release : { "12.1", "19" }) {
         start(release, language);
@@ -41,7 +36,7 @@ TEST_P(JobWindowShots, LockAndAuditWindows)
         main->changeDateFormat(*main->osOracle, QStringLiteral("DD.MM.YYYY HH24:MI:SS"));
         const QString tag = language + QLatin1Char('_')
             + (QLatin1String(release) == QLatin1String("19") ? QStringLiteral("ora19") : QStringLiteral("classic"));
-        DialogAutomat dialogs;
+        JobDialogs dialogs;
         (*shell::windowOpener(QStringLiteral("mmLock")))(*main);
         TfmLock* lock = QLatin1String(release) == QLatin1String("19") ? qobject_cast<TfmLock*>(main->FfmLockOra19)
                                                                       : admin::fmLock.data();
@@ -78,6 +73,9 @@ TEST_P(JobWindowShots, LockAndAuditWindows)
         ASSERT_TRUE(audit);
         audit->FormActivate();
         save(audit, QStringLiteral("audit_") + tag);
+        shell::TdlgConfirm confirm(true, nullptr, language);
+        confirm.show();
+        save(&confirm, QStringLiteral("confirm_") + tag);
         TearDown();
         QDir(path(QStringLiteral("DEMO"))).removeRecursively();
     }

@@ -5,6 +5,7 @@
 #include "db/dataset.h"
 #include "db/datasetmodel.h"
 #include "jobwindows_fixture.h"
+#include "shell/gridutils.h"
 #include "shell/pendingwork.h"
 #include "shell/themedgrid.h"
 #include "shell/windowregistry.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -28,7 +30,7 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-using jobwindows::DialogAutomat;
+using jobwindows::JobDialogs;
 
 class LockPages : public jobwindows::JobWindowTest {
 protected:
@@ -85,12 +87,12 @@ TEST_F(LockPages, CurrentLocksAreFilteredByBoundValues)
 
     // A typed value is compared as a value, whatever it holds: one that is no connection number is the server's
     // conversion error, not a piece of the statement.
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     lock->edConn->setText(QStringLiteral("12) or (1=1"));
     lock->edTip->clear();
     lock->btRefresh->click();
-    EXPECT_TRUE(dialogs.messages.value(0).startsWith(QStringLiteral("ORA-01722")))
-        << dialogs.messages.value(0).toStdString();
+    EXPECT_TRUE(dialogs.texts.value(0).startsWith(QStringLiteral("ORA-01722")))
+        << dialogs.texts.value(0).toStdString();
     lock->edConn->setText(QStringLiteral("99"));
     lock->btRefresh->click();
     EXPECT_EQ(column(lock->quList, "CONN_SEM").size(), 0);
@@ -122,10 +124,10 @@ TEST_F(LockPages, EraseTakesTheConnectionOfTheChosenList)
     lock->quVexo_alm->first();
     const QString conn = lock->quVexo_alm->fieldValue(QStringLiteral("CONN")).toString();
     ASSERT_FALSE(conn.isEmpty());
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     dialogs.reply(shell::mrYes);
     lock->btCloseConn->click();
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("POTRDI BRISANJE POVEZAVE ") + conn + QStringLiteral(" !"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("POTRDI BRISANJE POVEZAVE ") + conn + QStringLiteral(" !"));
     EXPECT_EQ(mainValue(QStringLiteral("select count(*) from voxa.vexo_alm where pipename = 'ALARM%1'").arg(conn)),
         QStringLiteral("0"));
     EXPECT_EQ(mainValue(QStringLiteral("select count(*) from voxa.vexosemaphor where conn_sem = %1").arg(conn)),
@@ -138,7 +140,7 @@ TEST_F(LockPages, EraseTakesTheConnectionOfTheChosenList)
 
 TEST_F(LockPages, HistoryFiltersAndListings)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     lock->pcList->setCurrentWidget(lock->tabHist);
     // The history's kind and the counts' comparison are two choices: semaphores and ">=" at first.
     EXPECT_TRUE(lock->rbLSemaphor->isChecked());
@@ -146,13 +148,13 @@ TEST_F(LockPages, HistoryFiltersAndListings)
     EXPECT_EQ(lock->pcCB->currentWidget(), lock->tabS);
     lock->edLDate->clear();
     lock->btLRefresh->click();
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("Datum ne sme biti prazen!"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Datum ne sme biti prazen!"));
     // The listings refuse to work before the history was read.
     {
         TfmLock fresh;
         fresh.spPrint->click();
         fresh.btListOpen->click();
-        EXPECT_EQ(dialogs.messages.mid(1), QStringList(2, QStringLiteral("First, prepare data with Refresh button !")));
+        EXPECT_EQ(dialogs.texts.mid(1), QStringList(2, QStringLiteral("First, prepare data with Refresh button !")));
     }
 
     lock->edLDate->setText(day(3));
@@ -195,6 +197,47 @@ TEST_F(LockPages, HistoryFiltersAndListings)
     EXPECT_FALSE(lock->meTmp->toPlainText().isEmpty());
 }
 
+// The history opens on the quarter of an hour before the last request it shows, on that moment's day (also when
+// that is the day before), and lists it; dates show their time of day, numbers at most 15 digits, and the columns
+// open as wide as their values.
+TEST_F(LockPages, HistoryOpensOnTheLastRequestItShows)
+{
+    lock->FormShow();
+    lock->btLRefreshClick();
+    ASSERT_GT(lock->quLog->recordCount(), 0);
+    const QString newest = lock->quLog->value(0, lock->quLog->fieldIndex(QStringLiteral("LOCKMESS"))).toString();
+    EXPECT_TRUE(QStringList({ "Z", "O", "D" }).contains(newest.section(QLatin1Char('#'), 0, 0)))
+        << newest.toStdString();
+    const int date = lock->quLog->fieldIndex(QStringLiteral("LOCKDATE"));
+    const QString shown = lock->dbgLog->model()->index(0, date).data().toString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(shown).hasMatch())
+        << shown.toStdString();
+    EXPECT_GE(lock->dbgLog->columnWidth(date), shell::GridTextWidth(lock->dbgLog->font(), shown));
+    const int duration = lock->quLog->fieldIndex(QStringLiteral("DURATIONINSEC"));
+    for (int r = 0; r < lock->quLog->recordCount(); ++r) {
+        const QString d = lock->dbgLog->model()->index(r, duration).data().toString();
+        EXPECT_LE(d.count(QRegularExpression(QStringLiteral("\\d"))), 15) << d.toStdString();
+    }
+    const int lockDate = lock->quList->fieldIndex(QStringLiteral("DATUMSEM"));
+    ASSERT_GT(lock->quList->recordCount(), 0);
+    EXPECT_TRUE(lock->dbgList->model()->index(0, lockDate).data().toString().contains(QLatin1Char(':')));
+
+    // The only request five minutes after midnight: the quarter before it began the day before.
+    run(QStringLiteral("delete vexo_util.vexo_lock"));
+    run(QStringLiteral(
+        "insert into vexo_util.vexo_lock (lockdate, lockmess, lockresp, lockrespdate, lockuser, lockconn) "
+        "values (trunc(sysdate) + 5/1440, 'Z#LOCK12#MNO#0#ORDERS#1001#', 'OK', trunc(sysdate) + 5/1440, "
+        "'MNO', 12)"));
+    run(QStringLiteral("commit"));
+    lock->FormShow();
+    EXPECT_EQ(lock->edLDate->text(), day(1));
+    EXPECT_EQ(lock->edTimeFrom->text(), QStringLiteral("23:50:00"));
+    EXPECT_EQ(lock->edDatum->text(), day(0));
+    lock->btLRefreshClick();
+    EXPECT_EQ(column(lock->quLog, "LOCKMESS"), QStringList { "Z#LOCK12#MNO#0#ORDERS#1001#" });
+}
+
 TEST_F(LockPages, PerMinuteCountsOfADay)
 {
     lock->pcList->setCurrentWidget(lock->tabHist);
@@ -211,16 +254,16 @@ TEST_F(LockPages, PerMinuteCountsOfADay)
     EXPECT_EQ(results().last(), QStringLiteral("  SKUPAJ : ") + expected);
     EXPECT_NE(expected, QStringLiteral("0"));
 
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     lock->pcList->setCurrentWidget(lock->tabHist);
     lock->edNr->setText(QStringLiteral("many"));
     lock->btDetStat->click();
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("Wrong number !"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("Wrong number !"));
 }
 
 TEST_F(LockPages, OldLogRowsAreDeletedAndCommitted)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     dialogs.reply(shell::mrYes);
     lock->pcList->setCurrentWidget(lock->tabHist);
     lock->edDateDelete->setText(day(1));
@@ -232,12 +275,12 @@ TEST_F(LockPages, OldLogRowsAreDeletedAndCommitted)
     dialogs.reply(shell::mrYes);
     lock->edDateDelete->setText(QStringLiteral("31.02.2024"));
     lock->btLogDelete->click();
-    EXPECT_EQ(dialogs.messages.value(2), QStringLiteral("Wrong DATE !"));
+    EXPECT_EQ(dialogs.texts.value(2), QStringLiteral("Wrong DATE !"));
 }
 
 TEST_F(LockPages, ParametersAreLoadedAndSaved)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     lock->pcList->setCurrentWidget(lock->tabParam);
     EXPECT_EQ(lock->edDurationTime->text(), QStringLiteral("30"));
     EXPECT_EQ(lock->cbLockEnabled->currentText(), QStringLiteral("TRUE"));
@@ -249,7 +292,7 @@ TEST_F(LockPages, ParametersAreLoadedAndSaved)
     // A duration below 10 minutes is refused when the edit is left.
     lock->edDurationTime->setText(QStringLiteral("9"));
     EXPECT_FALSE(lock->edDurationTimeExit());
-    EXPECT_TRUE(dialogs.messages.value(0).startsWith(QStringLiteral("Minimalni čas zaklepanja je 10 minut")));
+    EXPECT_TRUE(dialogs.texts.value(0).startsWith(QStringLiteral("Minimalni čas zaklepanja je 10 minut")));
     lock->edDurationTime->setText(QStringLiteral("45"));
     EXPECT_TRUE(lock->edDurationTimeExit());
 

@@ -20,7 +20,7 @@ static void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-using jobwindows::DialogAutomat;
+using jobwindows::JobDialogs;
 using jobwindows::waitFor;
 
 struct Variant {
@@ -81,7 +81,7 @@ protected:
     void exerciseServer(const char* entry, const QString& jobName, const QString& clientCall, const QString& serverName,
         const QString& startError)
     {
-        DialogAutomat dialogs;
+        JobDialogs dialogs;
         admin::ServerJobPanel* panel = openPanel(entry);
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->dbeJob->text().isEmpty());
@@ -90,8 +90,9 @@ protected:
                 == QLatin1String("D");
         };
 
-        // Stop job with the panel empty does nothing.
-        panel->btStopJob->click();
+        // Stop job with the panel empty is off and does nothing.
+        EXPECT_FALSE(panel->btStopJob->isEnabled());
+        panel->btStopJobClick();
         EXPECT_EQ(dialogs.confirmationsShown, 0);
 
         dialogs.confirm(QStringLiteral("Novak Janez"));
@@ -109,11 +110,17 @@ protected:
         }
         EXPECT_EQ(logRows(jobName), QStringLiteral("START/Novak Janez/"));
 
-        // The server serves a client; a second start is refused and not logged.
+        // The server serves a client. While it runs Start is off and Stop on; a second start (made by another
+        // window before this one saw the first) is refused with the reason and not logged.
         EXPECT_TRUE(value(clientCall).startsWith(QStringLiteral("OK")));
+        EXPECT_FALSE(panel->btStart->isEnabled());
+        EXPECT_TRUE(panel->btStop->isEnabled());
+        EXPECT_TRUE(panel->btStopJob->isEnabled());
         dialogs.confirm(QStringLiteral("Novak Janez"));
-        panel->btStart->click();
-        EXPECT_EQ(dialogs.messages.value(0), startError);
+        panel->btStartClick();
+        EXPECT_TRUE(dialogs.texts.value(0).startsWith(
+            startError + QStringLiteral("\nThe server %1 runs on session ").arg(serverName)))
+            << dialogs.texts.value(0).toStdString();
         EXPECT_EQ(logRows(jobName), QStringLiteral("START/Novak Janez/"));
         EXPECT_EQ(value(QStringLiteral("select count(*) from dba_jobs_running")) == QLatin1String("1")
                 || value(QStringLiteral("select count(*) from dba_scheduler_running_jobs")) == QLatin1String("1"),
@@ -123,7 +130,20 @@ protected:
         dialogs.confirm(QStringLiteral("Novak Janez"), QStringLiteral("maintenance"));
         panel->btStop->click();
         ASSERT_TRUE(waitFor([&] { return !running(); }, 20000));
-        ASSERT_TRUE(waitForPanel(panel, false));
+        if (GetParam().scheduler) {
+            // The ended job stays listed with its state, and Start is on again.
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    panel->btJobRefresh->click();
+                    return panel->dbeBroken->text() == QLatin1String("SUCCEEDED");
+                },
+                20000));
+            EXPECT_EQ(panel->dbeJob->text(), jobName);
+        } else {
+            ASSERT_TRUE(waitForPanel(panel, false));
+        }
+        EXPECT_TRUE(panel->btStart->isEnabled());
+        EXPECT_FALSE(panel->btStop->isEnabled());
         EXPECT_EQ(logRows(jobName), QStringLiteral("START/Novak Janez/ STOP/Novak Janez/maintenance"));
 
         // Started again (the scheduler job from its SUCCEEDED state), then killed by force.
@@ -137,13 +157,21 @@ protected:
         const int shown = dialogs.confirmationsShown;
         panel->btStopJob->click();
         EXPECT_EQ(dialogs.confirmationsShown, shown);
-        EXPECT_EQ(dialogs.messages.last(), QStringLiteral("JOB CAN BE STOP ONLY BY USER, WHO CREATE IT !"));
+        EXPECT_EQ(dialogs.texts.last(), QStringLiteral("THE JOB CAN BE STOPPED ONLY BY THE USER WHO CREATED IT !"));
         main->connUser = QStringLiteral("VOXA");
 
         dialogs.confirm(QStringLiteral("Kralj Ana"), QStringLiteral("hangs"));
         panel->btStopJob->click();
-        EXPECT_EQ(dialogs.messages.last(), QStringLiteral("JOB IS STOPPED !"));
-        EXPECT_TRUE(waitForPanel(panel, false));
+        EXPECT_EQ(dialogs.texts.last(), QStringLiteral("JOB IS STOPPED !"));
+        if (GetParam().scheduler)
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    panel->btJobRefresh->click();
+                    return panel->dbeBroken->text() == QLatin1String("DISABLED");
+                },
+                20000));
+        else
+            EXPECT_TRUE(waitForPanel(panel, false));
         EXPECT_FALSE(running());
         EXPECT_EQ(logRows(jobName),
             QStringLiteral(
@@ -199,14 +227,14 @@ TEST_P(ServerJobWindows, AuditServerStartsServesStopsAndIsKilled)
 // run without it.
 TEST_P(ServerJobWindows, StartNeedsTheOwnerOrADirectGrant)
 {
-    DialogAutomat dialogs;
+    JobDialogs dialogs;
     admin::ServerJobPanel* panel = openPanel("mmLock");
     ASSERT_NE(panel, nullptr);
     main->connUser = QStringLiteral("MNOVAK");
-    panel->nizStartGrant = QStringLiteral("User MNOVAK need EXECUTE ANY PROCEDURE privilegee");
+    panel->nizStartGrant = QStringLiteral("User MNOVAK needs the EXECUTE ANY PROCEDURE privilege");
     panel->btStart->click();
     EXPECT_EQ(dialogs.confirmationsShown, 0);
-    EXPECT_EQ(dialogs.messages.value(0), QStringLiteral("User MNOVAK need EXECUTE ANY PROCEDURE privilegee"));
+    EXPECT_EQ(dialogs.texts.value(0), QStringLiteral("User MNOVAK needs the EXECUTE ANY PROCEDURE privilege"));
     // A cancelled confirmation runs and logs nothing.
     main->connUser = QStringLiteral("AKRALJ");
     dialogs.confirm(QString(), QString(), false);
@@ -216,8 +244,99 @@ TEST_P(ServerJobWindows, StartNeedsTheOwnerOrADirectGrant)
     EXPECT_EQ(value(QStringLiteral("select voxa.pckVexoServer.isRunning('SEMAPHOR') from dual")), QStringLiteral("N"));
 }
 
+// The program ends while the lock server runs: its run ends with the database, and the server's registration stays
+// behind. At the next start the job's restart meets that registration (session numbers start again from 1, so its
+// session looks alive) and fails. The window shows the failed job, and Start clears the dead registration, says so in
+// the job log and starts the server.
+TEST_P(ServerJobWindows, ServerStartsAgainAfterTheProgramWasClosedWhileItRan)
+{
+    endProgram();
+    startProgram(); // only the main session: the server gets the next session number
+    auto mainValue = [&](const QString& sql) {
+        db::Query q(main->osOracle);
+        q.setSql(sql);
+        q.execute();
+        return q.eof() ? QStringLiteral("<none>") : q.field(0).toString();
+    };
+    // The server serves: a lock is taken through it (its registration alone proves nothing, see below).
+    auto serves = [&] {
+        return mainValue(QStringLiteral("select voxa.pckSemaphor.zakleni('ORDERS', '2001') from dual"))
+            .startsWith(QStringLiteral("OK"));
+    };
+    auto jobRuns = [&] {
+        return mainValue(QStringLiteral("select count(*) from dba_jobs_running")) != QLatin1String("0")
+            || mainValue(QStringLiteral("select count(*) from dba_scheduler_running_jobs")) != QLatin1String("0");
+    };
+    {
+        JobDialogs dialogs;
+        admin::ServerJobPanel* panel = openPanel("mmLock");
+        ASSERT_NE(panel, nullptr);
+        dialogs.confirm(QStringLiteral("Novak Janez"));
+        panel->btStart->click();
+        ASSERT_TRUE(waitFor(serves, 20000));
+    }
+    const QString deadSession = mainValue(QStringLiteral("select server_sid from voxa.vexo_server"));
+    // Dates count whole seconds: the next start begins in a later second than the server did, as it does in use.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return mainValue(QStringLiteral("select count(*) from voxa.vexo_server where started < sysdate"))
+                == QLatin1String("1");
+        },
+        5000));
+    endProgram();
+
+    startProgram();
+    JobDialogs dialogs;
+    admin::ServerJobPanel* panel = openPanel("mmLock");
+    ASSERT_NE(panel, nullptr);
+    // The restarted run found the old registration and failed; the panel shows the job and its failure.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            panel->btJobRefresh->click();
+            return panel->job.found && !panel->job.running && panel->job.failed;
+        },
+        30000))
+        << panel->dbeBroken->text().toStdString();
+    EXPECT_EQ(mainValue(QStringLiteral("select server_sid from voxa.vexo_server")), deadSession);
+    EXPECT_FALSE(jobRuns());
+    if (GetParam().scheduler) {
+        EXPECT_EQ(panel->dbeJob->text(), QStringLiteral("LOCK_JOB"));
+        EXPECT_EQ(panel->dbeBroken->text(), QStringLiteral("FAILED"));
+        EXPECT_TRUE(panel->laJobFailure->toolTip().contains(QStringLiteral("ORA-20151"))) << panel->laJobFailure->toolTip().toStdString();
+    }
+    EXPECT_EQ(panel->laJobFailure->text(), QStringLiteral("SEMAPHOR JOB FAILURE"));
+    ASSERT_TRUE(panel->btStart->isEnabled());
+    EXPECT_FALSE(panel->btStop->isEnabled());
+
+    dialogs.confirm(QStringLiteral("Kralj Ana"), QStringLiteral("after the restart"));
+    panel->btStart->click();
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.all().toStdString();
+    ASSERT_TRUE(waitFor(serves, 30000));
+    EXPECT_NE(mainValue(QStringLiteral("select to_char(started, 'DD.MM.YYYY HH24:MI:SS') from voxa.vexo_server")),
+        QString());
+    const QString log = mainValue(QStringLiteral(
+        "select listagg(job_action || '/' || actor_name || '/' || job_info, ' | ') within group (order by log_id) "
+        "from voxa.job_start_log where job_name = 'LOCK_JOB' and log_id > %1")
+                                      .arg(logBefore));
+    EXPECT_TRUE(log.startsWith(QStringLiteral("START/Novak Janez/ | CLEAR SERVER/Kralj Ana/Registration of server "
+                                              "SEMAPHOR from ended session %1 (started ")
+                                   .arg(deadSession)))
+        << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral(") cleared | START/Kralj Ana/after the restart"))) << log.toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            panel->btJobRefresh->click();
+            return panel->job.running;
+        },
+        20000));
+    EXPECT_TRUE(panel->laJobFailure->text().isEmpty());
+    EXPECT_FALSE(panel->btStart->isEnabled());
+    EXPECT_TRUE(panel->btStop->isEnabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Releases, ServerJobWindows,
     ::testing::Values(Variant { "12.1", false }, Variant { "19", true }),
     [](const ::testing::TestParamInfo<Variant>& info) { return info.param.scheduler ? "Scheduler" : "Classic"; });
 
 } // namespace
+

@@ -4,12 +4,15 @@
 #include "admin/constraintscript.h"
 #include "admin/tabStru.h"
 #include "db/dataset.h"
+#include "platform/configdir.h"
 #include "shell/themedgrid.h"
 #include "windows_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -107,6 +111,54 @@ TEST_F(TableStructureWindow, TablesTabsAndTrees)
     EXPECT_EQ(window->sgColumns->item(1, 0)->text(), QStringLiteral(" "));
 }
 
+// The VIEWS page searches the text of the table-pattern box (all views when it is empty), not the current table;
+// leaving the pattern box takes the list's current row as the current table with empty script memos; a double click
+// puts the cell memo away.
+TEST_F(TableStructureWindow, ViewsPatternBoxAndCellMemo)
+{
+    auto views = [&] {
+        QStringList names;
+        const int name = window->quViews->fieldIndex(QStringLiteral("VIEW_NAME"));
+        for (int r = 0; r < window->quViews->recordCount(); ++r)
+            names << window->quViews->value(r, name).toString();
+        names.sort();
+        return names;
+    };
+    list(QStringLiteral("ORDERS"));
+    ASSERT_EQ(window->currTableName, QStringLiteral("ORDERS"));
+    window->edTabela->setText(QStringLiteral("INVOICES"));
+    page(window->tabViews);
+    ASSERT_TRUE(window->quViews->active());
+    EXPECT_EQ(views(), QStringList { "V_UNPAID_INVOICES" });
+    page(window->tabColumns);
+    window->edTabela->setText(QString());
+    page(window->tabViews);
+    EXPECT_TRUE(views().contains(QStringLiteral("V_OPEN_ORDERS")));
+    EXPECT_TRUE(views().contains(QStringLiteral("V_UNPAID_INVOICES")));
+
+    // Leaving the pattern box: the list's current row is the current table, and the memos are empty.
+    list(QString());
+    ASSERT_GE(window->quTables->recordCount(), 2);
+    window->meBrisi->setPlainText(QStringLiteral("left over"));
+    window->meNazaj->setPlainText(QStringLiteral("left over"));
+    window->quTables->last();
+    const QString last = window->quTables->fieldValue(QStringLiteral("TABLE_NAME")).toString();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(window->edTabela, &out);
+    EXPECT_EQ(window->currTableName, last);
+    EXPECT_TRUE(window->meBrisi->toPlainText().isEmpty());
+    EXPECT_TRUE(window->meNazaj->toPlainText().isEmpty());
+
+    list(QStringLiteral("ORDERS"));
+    page(window->tabData);
+    ASSERT_TRUE(window->quData->active());
+    window->edFilter->clear();
+    window->dataTitleClick(1);
+    ASSERT_TRUE(window->dbCelMemo->isVisibleTo(window));
+    QTest::mouseDClick(window->dbCelMemo->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(window->dbCelMemo->isVisibleTo(window));
+}
+
 TEST_F(TableStructureWindow, FavouritesAreSavedAndReadBack)
 {
     list(QStringLiteral("CUSTOMERS"));
@@ -143,7 +195,7 @@ TEST_F(TableStructureWindow, FavouritesAreSavedAndReadBack)
 
 TEST_F(TableStructureWindow, DropAndEnableActionsActOnTheRowsOwner)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     list(QStringLiteral("ORDERS"));
     page(window->tabIndexes);
     const int row = int(column(window->sgIndex, 0).indexOf(QStringLiteral("ORDERS_DATE_I")));
@@ -194,17 +246,55 @@ TEST_F(TableStructureWindow, DataEditsAreCommittedOnTheMainSession)
         QStringList { "Edited in the data page" });
 }
 
+// Edits of the data page not yet applied are not lost when the program ends: the end's question lists them, and Yes
+// writes them before the main session commits (No drops them).
+TEST_F(TableStructureWindow, DataEditsAreKeptWhenTheProgramEnds)
+{
+    main->show();
+    list(QStringLiteral("CUSTOMERS"));
+    page(window->tabData);
+    ASSERT_TRUE(window->quData->active());
+    window->quData->first();
+    const QString id = window->quData->fieldValue(QStringLiteral("CUSTOMER_ID")).toString();
+    const QString name = QStringLiteral("select name from voxa.customers where customer_id = ") + id;
+    const QStringList before = committed(name);
+    window->quData->edit();
+    window->quData->setFieldValue(QStringLiteral("NAME"), QStringLiteral("Kept at the end"));
+    window->quData->post();
+    {
+        testsupport::ModalAnswers cancel(shell::mrCancel);
+        main->close();
+        ASSERT_EQ(cancel.texts.size(), 1);
+        EXPECT_TRUE(
+            cancel.texts.first().contains(window->windowTitle() + QStringLiteral(": changes not yet committed")))
+            << cancel.all().toStdString();
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(window->hasPendingData());
+    EXPECT_EQ(committed(name), before);
+    {
+        testsupport::ModalAnswers yes(shell::mrYes);
+        main->close();
+    }
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(window->hasPendingData());
+    EXPECT_EQ(committed(name), QStringList { "Kept at the end" });
+}
+
 TEST_F(TableStructureWindow, ConstraintScriptPreparedRunAndUndoneFromItsFile)
 {
-    admintest::Dialogs answers(shell::mrOk);
+    testsupport::ModalAnswers answers(shell::mrOk);
     list(QStringLiteral("ORDERS"));
     page(window->tabEnableDisable);
     ASSERT_TRUE(window->btPrepare->isEnabled());
     window->btPrepare->click();
     EXPECT_TRUE(window->meBrisi->toPlainText().contains(QStringLiteral("disable constraint \"ITEMS_ORDERS_FK\"")));
-    const QString file = admin::undoFileName(tmp.path(), QStringLiteral("VOXA"), QStringLiteral("ORDERS"));
+    // The undo script goes to the scripts of the program's data directory, and the message says where.
+    const QString file
+        = admin::undoFileName(platform::userScriptDir(), QStringLiteral("VOXA"), QStringLiteral("ORDERS"));
     EXPECT_EQ(window->undoFile, file);
     ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(answers.texts.value(0), window->nizBack + QDir::toNativeSeparators(file) + QStringLiteral("!"));
     EXPECT_TRUE(window->btDisable->isEnabled());
     window->btDisable->click();
     EXPECT_EQ(committed(QStringLiteral("select status from all_constraints where constraint_name='ITEMS_ORDERS_FK'")),
@@ -219,6 +309,59 @@ TEST_F(TableStructureWindow, ConstraintScriptPreparedRunAndUndoneFromItsFile)
     EXPECT_EQ(committed(QStringLiteral("select status from all_constraints where constraint_name='ITEMS_ORDERS_FK'")),
         QStringList { "ENABLED" });
     EXPECT_TRUE(answers.all().contains(window->nizSucc)) << answers.all().toStdString();
+}
+
+// Enable runs the undo script of the table whose keys were disabled, and only while that table is current: another
+// table chosen after Disable leaves Enable off (its keys stay as they are, nothing is said to have succeeded), and
+// coming back shows the undo script again. A table without references writes no script; a run of no statement is
+// not a success.
+TEST_F(TableStructureWindow, EnableActsOnlyOnTheTableThatWasDisabled)
+{
+    testsupport::ModalAnswers answers(shell::mrOk);
+    auto fk = [&] {
+        return committed(QStringLiteral("select status from all_constraints where constraint_name='ITEMS_ORDERS_FK'"));
+    };
+    list(QStringLiteral("ORDERS"));
+    page(window->tabEnableDisable);
+    window->cbDrop->setChecked(true);
+    window->btPrepare->click();
+    ASSERT_TRUE(window->btDisable->isEnabled());
+    window->btDisable->click();
+    EXPECT_EQ(fk(), QStringList());
+    EXPECT_EQ(answers.texts.last(), window->nizDrop + QStringLiteral("  SUCCESSFUL"));
+
+    list(QStringLiteral("PR107PAR"));
+    EXPECT_EQ(window->currTableName, QStringLiteral("PR107PAR"));
+    EXPECT_FALSE(window->btEnable->isEnabled());
+    EXPECT_TRUE(window->meNazaj->toPlainText().isEmpty());
+    const qsizetype said = answers.texts.size();
+    window->btEnableClick();
+    EXPECT_EQ(answers.texts.size(), said);
+    EXPECT_EQ(fk(), QStringList());
+    // A table no key points at: nothing to disable, no file.
+    window->btPrepare->click();
+    EXPECT_FALSE(window->btDisable->isEnabled());
+    EXPECT_TRUE(answers.texts.last().startsWith(QStringLiteral("No foreign key that is on points at VOXA.PR107PAR")))
+        << answers.all().toStdString();
+    EXPECT_FALSE(QFile::exists(
+        admin::undoFileName(platform::userScriptDir(), QStringLiteral("VOXA"), QStringLiteral("PR107PAR"))));
+
+    list(QStringLiteral("ORDERS"));
+    ASSERT_TRUE(window->btEnable->isEnabled());
+    EXPECT_FALSE(window->btPrepare->isEnabled());
+    EXPECT_TRUE(window->meNazaj->toPlainText().contains(QStringLiteral("add constraint \"ITEMS_ORDERS_FK\"")));
+    // An emptied script runs nothing and says so; the keys can still be enabled.
+    const QString undo = window->meNazaj->toPlainText();
+    window->meNazaj->clear();
+    window->btEnable->click();
+    EXPECT_EQ(answers.texts.last(), window->nizCreate + QStringLiteral("  NO STATEMENT WAS RUN"));
+    EXPECT_TRUE(window->btEnable->isEnabled());
+    window->meNazaj->setPlainText(undo);
+    window->btEnable->click();
+    EXPECT_EQ(answers.texts.last(), window->nizCreate + QStringLiteral("  SUCCESSFUL"));
+    EXPECT_EQ(fk(), QStringList { "ENABLED" });
+    EXPECT_FALSE(window->btEnable->isEnabled());
+    EXPECT_TRUE(window->btPrepare->isEnabled());
 }
 
 TEST_F(TableStructureWindow, ThroughTheDatabaseLink)

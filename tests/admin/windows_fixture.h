@@ -1,45 +1,18 @@
 // The main window logged on to a fresh demo database (with the damaged table VOXA.REPAIR_T beside the demo's own),
-// the structure windows registered, and a person who answers every message dialog and keeps its text.
+// the structure windows registered; their dialogs are answered by testsupport::ModalAnswers.
 #pragma once
 
 #include "admin/register_structure.h"
 #include "admin_fixture.h"
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
+#include "support/modalanswers.h"
 #include "support/waitfor.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QLabel>
-#include <QPointer>
-#include <QTimer>
 
 namespace admintest {
-
-// Answers each modal dialog that comes up with `answer` and keeps what it said.
-class Dialogs : public QObject {
-public:
-    explicit Dialogs(int result)
-        : answer(result)
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, this, [this] {
-            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                QString text;
-                for (QLabel* l : dlg->findChildren<QLabel*>())
-                    text += l->text();
-                texts.append(text);
-                dlg->done(answer);
-            }
-        });
-        timer.start();
-    }
-    QString all() const { return texts.join(QStringLiteral("\n---\n")); }
-    int answer;
-    QStringList texts;
-    QTimer timer;
-};
 
 class WindowTest : public DemoTest {
 protected:

@@ -2,6 +2,7 @@
 // refresh, master-detail and query by example.
 #include "db/dataset.h"
 #include "db/datasetmodel.h"
+#include "db/displaytext.h"
 #include "engine/engine.h"
 #include "fixture.h"
 
@@ -347,6 +348,32 @@ TEST_F(DataSetTest, DisplayTextOfNumbersDatesAndNull)
     ds->setFieldValue(QStringLiteral("ENAME"), QVariant());
     EXPECT_TRUE(ds->fieldIsNull(2));
     EXPECT_EQ(ds->displayText(2), QString());
+}
+
+// Grids show numbers with at most 15 significant digits (a value that computing left with a tail of 38 digits reads
+// as the number it stands for); the exact value stays for editing and export.
+TEST(GridNumberText, AtMostFifteenSignificantDigits)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "76.00000000000000000000000000000000000003", "76" },
+        { "-76.00000000000000000000000000000000000003", "-76" },
+        { "123456789012345", "123456789012345" },
+        { "1234567890123456", "1.23456789012346E+15" },
+        { "12345678901234567890", "1.23456789012346E+19" },
+        { "999999999999999.9", "1E+15" },
+        { "9999999999999999", "1E+16" },
+        { "1000000000000000000", "1000000000000000000" }, // fifteen digits or fewer besides the zeros
+        { ".3333333333333333333333333", ".333333333333333" },
+        { ".000012345678901234567", ".0000123456789012346" },
+        { "2.5", "2.5" },
+        { "0", "0" },
+        { "ABC", "ABC" },
+        { "", "" },
+    };
+    for (const auto& [exact, shown] : cases) {
+        SCOPED_TRACE(exact);
+        EXPECT_EQ(db::gridNumberText(QString::fromLatin1(exact)), QString::fromLatin1(shown));
+    }
 }
 
 TEST_F(DataSetTest, RefreshRecordReadsTheServerAgain)

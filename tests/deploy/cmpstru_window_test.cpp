@@ -60,8 +60,10 @@ protected:
         window->edName->setText(QStringLiteral("%"));
         window->btCreateScript->click();
         ASSERT_TRUE(window->spSave->isEnabled());
-        transfertest::FileAnswer pick(path(name));
+        testsupport::ModalAnswers pick;
+        pick.file(path(name));
         window->spSave->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
         ASSERT_TRUE(QFile::exists(path(name)));
         EXPECT_FALSE(window->pcMain->isVisible());
     }
@@ -99,12 +101,16 @@ TEST_F(CompareWindow, DumpCompareAndSaveTheDifferences)
     window->spCompare->click();
     EXPECT_EQ(window->laKind->text(), QStringLiteral("COMPARE STRUCTURE"));
     {
-        transfertest::FileAnswer pick(path(QStringLiteral("ref.sfg")));
+        testsupport::ModalAnswers pick;
+        pick.file(path(QStringLiteral("ref.sfg")));
         window->btSource->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
     }
     {
-        transfertest::FileAnswer pick(path(QStringLiteral("cur.sfg")));
+        testsupport::ModalAnswers pick;
+        pick.file(path(QStringLiteral("cur.sfg")));
         window->btDest->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
     }
     EXPECT_EQ(window->edfSource->text(), QStringLiteral("ref.sfg"));
     EXPECT_EQ(window->edFileDest->text(), QStringLiteral("cur.sfg"));
@@ -116,15 +122,18 @@ TEST_F(CompareWindow, DumpCompareAndSaveTheDifferences)
         return window->sgError->item(r, 0)->text() + QLatin1Char('|') + window->sgError->item(r, 1)->text()
             + QLatin1Char('|') + window->sgError->item(r, 2)->text();
     };
-    EXPECT_EQ(row(1), QStringLiteral("TABLE|CMP_A|DOES NOT EXISTS"));
+    // The window spells it right; the difference file below keeps the words its readers know.
+    EXPECT_EQ(row(1), QStringLiteral("TABLE|CMP_A|DOES NOT EXIST"));
     EXPECT_EQ(row(2), QStringLiteral("TABLE|CMP_B|CODE VARCHAR2(10)  -->  CODE VARCHAR2(20)"));
-    EXPECT_EQ(row(3), QStringLiteral("TABLE|CMP_C|NOTE  DOES NOT EXISTS"));
+    EXPECT_EQ(row(3), QStringLiteral("TABLE|CMP_C|NOTE  DOES NOT EXIST"));
     window->sgError->setCurrentCell(2, 0);
     EXPECT_EQ(window->meError->toPlainText(), QStringLiteral("CODE VARCHAR2(10)  -->  CODE VARCHAR2(20)"));
     ASSERT_TRUE(window->btSaveDiff->isEnabled());
     {
-        transfertest::FileAnswer pick(path(QStringLiteral("diff.dfr")));
+        testsupport::ModalAnswers pick;
+        pick.file(path(QStringLiteral("diff.dfr")));
         window->btSaveDiff->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
     }
     QFile f(path(QStringLiteral("diff.dfr")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -145,14 +154,74 @@ TEST_F(CompareWindow, EqualDumpsSayEqual)
     dump(QStringLiteral("ref.sfg"));
     window->spCompare->click();
     for (QPushButton* b : { window->btSource, window->btDest }) {
-        transfertest::FileAnswer pick(path(QStringLiteral("ref.sfg")));
+        testsupport::ModalAnswers pick;
+        pick.file(path(QStringLiteral("ref.sfg")));
         b->click();
+        EXPECT_EQ(pick.fileDialogs, 1);
     }
-    transfertest::DialogAnswer ok(shell::mrOk);
+    testsupport::ModalAnswers ok(shell::mrOk);
     window->btCompare->click();
-    EXPECT_EQ(ok.texts, QStringList { QStringLiteral("SHEMAS ARE EQUAL") });
+    EXPECT_EQ(ok.texts, QStringList { QStringLiteral("SCHEMAS ARE EQUAL") });
     EXPECT_FALSE(window->btSaveDiff->isEnabled());
     EXPECT_EQ(window->stNapak(), 0);
+}
+
+// The reference file is the original and the other the current one, wherever the window speaks of them: each tool
+// button, the page it shows, the field of the compare page and the message about an empty text name the same one.
+TEST_F(CompareWindow, EachFileHasOneNameEverywhere)
+{
+    struct Case {
+        const char* language;
+        const char* originalButton;
+        const char* originalTitle;
+        const char* originalLabel;
+        const char* originalEmpty;
+        const char* currentButton;
+        const char* currentTitle;
+        const char* currentLabel;
+        const char* currentEmpty;
+    };
+    const Case cases[] = {
+        { "ANG", "Original", "ORIGINAL", "Original:", "THE ORIGINAL IS EMPTY", "Current", "CURRENT",
+            "Current:", "THE CURRENT FILE IS EMPTY" },
+        { "SLO", "Primerjalna", "PRIMERJALNA SHEMA", "Primerjalna:", "PRAZNA PRIMERJALNA SHEMA", "Trenutna",
+            "TRENUTNA SHEMA", "Trenutna:", "PRAZNA TRENUTNA SHEMA" },
+    };
+    {
+        QFile f(path(QStringLiteral("some.sfg")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("###TABLE#A#\r\nID NUMBER\r\n###END##\r\n");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        main->currLanguage = QString::fromLatin1(c.language);
+        ASSERT_TRUE(open());
+        window->spOpen->click();
+        EXPECT_EQ(window->spOpen->text(), QString::fromUtf8(c.originalButton));
+        EXPECT_EQ(window->pcMain->currentWidget(), window->tabSource);
+        EXPECT_EQ(window->laKind->text(), QString::fromUtf8(c.originalTitle));
+        window->spDest->click();
+        EXPECT_EQ(window->spDest->text(), QString::fromUtf8(c.currentButton));
+        EXPECT_EQ(window->pcMain->currentWidget(), window->tabDest);
+        EXPECT_EQ(window->laKind->text(), QString::fromUtf8(c.currentTitle));
+        window->spCompare->click();
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("laSource"))->text(), QString::fromUtf8(c.originalLabel));
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("laOriginal"))->text(), QString::fromUtf8(c.currentLabel));
+        testsupport::ModalAnswers ok(shell::mrOk);
+        // Only the original loaded: the current one is said to be empty; then the other way round.
+        {
+            testsupport::ModalAnswers pick;
+            pick.file(path(QStringLiteral("some.sfg")));
+            window->btSource->click();
+        }
+        window->btCompare->click();
+        window->meSource->clear();
+        window->meDest->setText(QStringLiteral("###TABLE#A#\r\n###END##\r\n"));
+        window->btCompare->click();
+        EXPECT_EQ(ok.texts, (QStringList { QString::fromUtf8(c.currentEmpty), QString::fromUtf8(c.originalEmpty) }));
+        window->close();
+        ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+    }
 }
 
 TEST_F(CompareWindow, SlovenianTexts)
@@ -160,7 +229,7 @@ TEST_F(CompareWindow, SlovenianTexts)
     main->currLanguage = QStringLiteral("SLO");
     ASSERT_TRUE(open());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Primerjanje struktur  (VOXA@DEMO)"));
-    EXPECT_EQ(window->sgError->horizontalHeaderItem(2)->text(), QStringLiteral("NEPRAVILNO   -->  PRAVILNO"));
+    EXPECT_EQ(window->sgError->horizontalHeaderItem(2)->text(), QStringLiteral("PRIMERJALNA   -->  TRENUTNA"));
     EXPECT_EQ(window->btSaveDiff->text(), QStringLiteral("Shrani razlike"));
     EXPECT_EQ(window->menuBar()->findChild<QMenu*>(QStringLiteral("mmFile"))->title(), QStringLiteral("Datoteka"));
     EXPECT_EQ(window->nizNeObstaja, QStringLiteral("NE OBSTAJA"));

@@ -2,8 +2,10 @@
 // kept per table, and the generated block run on the test's copy of the demo, replacing the value everywhere.
 #include "deploy/genReplProc.h"
 #include "gui_fixture.h"
+#include "platform/configdir.h"
 #include "shell/localmessagedlg.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,9 +93,11 @@ TEST_F(GenReplWindow, CustomersKeyReplacedEverywhere)
 
     window->edOldNiz->setText(QStringLiteral("7"));
     window->edNewNiz->setText(QStringLiteral("8"));
-    transfertest::DialogAnswer ok(shell::mrOk);
+    testsupport::ModalAnswers ok(shell::mrOk);
     window->btPripraviProc->click();
-    EXPECT_EQ(ok.texts, QStringList { QStringLiteral("PROCEDURE VOXA_CUSTOMERS.sql  IS CREATED !") });
+    EXPECT_EQ(ok.texts,
+        QStringList { QStringLiteral("PROCEDURE VOXA_CUSTOMERS.sql  IS CREATED !\n")
+            + QDir::toNativeSeparators(path(QStringLiteral("VOXA_CUSTOMERS.sql"))) });
     const QString block = readFile(QStringLiteral("VOXA_CUSTOMERS.sql"));
     EXPECT_TRUE(block.startsWith(QStringLiteral("DECLARE\r\n  stariNiz NUMBER(10):=7;\r\n  noviNiz  NUMBER(10):=8;\r\n")));
     EXPECT_TRUE(block.contains(QStringLiteral("    update VOXA.ORDERS set CUSTOMER_ID=NoviNiz where CUSTOMER_ID=stariNiz;")));
@@ -107,6 +111,63 @@ TEST_F(GenReplWindow, CustomersKeyReplacedEverywhere)
     EXPECT_EQ(value(*session, count.arg(7)), QStringLiteral("0"));
     EXPECT_EQ(value(*session, count.arg(8)).toInt(), before7 + before8);
     run(*session, QStringLiteral("ROLLBACK"));
+}
+
+// The block goes to the scripts of the program's data directory under its designed title; values the key cannot
+// take (the laid-out AAAAA and BBBBB for a number) are refused, and an earlier block is overwritten only on Yes.
+TEST_F(GenReplWindow, BlockFileIsCheckedAndNeverOverwrittenUnasked)
+{
+    window->workDir = platform::userScriptDir();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Generate Replace procedure"));
+    chooseTable(QStringLiteral("CUSTOMERS"));
+    window->btRefresh->click();
+    const QString file = QDir(platform::userScriptDir()).filePath(QStringLiteral("VOXA_CUSTOMERS.sql"));
+    QFile::remove(file);
+    EXPECT_EQ(window->blockFileName(), file);
+    {
+        testsupport::ModalAnswers ok(shell::mrOk);
+        window->edOldNiz->setText(QStringLiteral("AAAAA"));
+        window->edNewNiz->setText(QStringLiteral("BBBBB"));
+        EXPECT_FALSE(window->btPripraviProcClick());
+        EXPECT_EQ(ok.texts,
+            QStringList { QStringLiteral("The old value AAAAA is not a number, and CUSTOMER_ID "
+                                         "NUMBER(10) is a numeric key.") });
+        window->edOldNiz->setText(QStringLiteral("7"));
+        EXPECT_FALSE(window->btPripraviProcClick());
+        EXPECT_TRUE(ok.texts.last().startsWith(QStringLiteral("The new value BBBBB is not a number")));
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    window->edNewNiz->setText(QStringLiteral("8"));
+    {
+        testsupport::ModalAnswers ok(shell::mrOk);
+        ASSERT_TRUE(window->btPripraviProcClick());
+        EXPECT_TRUE(ok.texts.value(0).endsWith(QDir::toNativeSeparators(file)));
+    }
+    const QString first = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    ASSERT_TRUE(first.contains(QStringLiteral(":=7;")));
+    window->edNewNiz->setText(QStringLiteral("9"));
+    {
+        testsupport::ModalAnswers no(shell::mrNo);
+        EXPECT_FALSE(window->btPripraviProcClick());
+        EXPECT_EQ(no.texts,
+            QStringList {
+                QStringLiteral("The file %1 exists already. Overwrite it?").arg(QDir::toNativeSeparators(file)) });
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), first);
+    f.close();
+    {
+        testsupport::ModalAnswers yes(shell::mrYes);
+        yes.reply(shell::mrYes);
+        yes.reply(shell::mrOk);
+        EXPECT_TRUE(window->btPripraviProcClick());
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral(":=9;")));
 }
 
 // A composite key: the referencing table's two columns are replaced together.
@@ -126,7 +187,7 @@ TEST_F(GenReplWindow, CompositeKey)
     EXPECT_EQ(grid(), QStringList { QStringLiteral("BILDOR ITEM_NOTES ORD,LINE") });
     window->edOldNiz->setText(QStringLiteral("1001, 1"));
     window->edNewNiz->setText(QStringLiteral("1002, 1"));
-    transfertest::DialogAnswer ok(shell::mrOk);
+    testsupport::ModalAnswers ok(shell::mrOk);
     window->btPripraviProc->click();
     run(*session, readFile(QStringLiteral("VOXA_ITEMS.sql")));
     EXPECT_EQ(rows(*session, QStringLiteral("SELECT ORD, LINE, NOTE FROM BILDOR.ITEM_NOTES")),

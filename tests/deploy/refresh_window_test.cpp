@@ -8,9 +8,11 @@
 #include "shell/localmessagedlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,6 +53,7 @@ protected:
     void TearDown() override
     {
         if (window) {
+            testsupport::ModalAnswers no(shell::mrNo); // a refresh left open is rolled back
             window->close();
             ASSERT_TRUE(waitFor([&] { return window.isNull(); }, 20000));
         }
@@ -146,6 +149,75 @@ TEST_F(RefreshWindow, RefreshFromAnotherSchemaWithProgressErrorsAndCommit)
         QStringLiteral("0"));
 }
 
+// An uncommitted refresh is never lost without a question: the window's own Exit asks (Cancel keeps the window and
+// the transaction, No rolls back and closes), and so does the program's end with the other windows' work.
+TEST_F(RefreshWindow, AnUncommittedRefreshIsAskedAboutOnExit)
+{
+    main->show();
+    chooseTables(
+        {}, QStringLiteral("VOXA"), QStringLiteral("ITEMS"), QStringLiteral("BILDOR"), QStringLiteral("ITEMS_COPY"), 2);
+    window->cbDelete->setChecked(true);
+    auto other = logOn("VOXA");
+    const QStringList before = items(QStringLiteral("BILDOR.ITEMS_COPY"), *other);
+    auto refresh = [&] {
+        window->btRefresh->click();
+        ASSERT_EQ(window->laStatus->text(), QStringLiteral("ENDED"));
+        ASSERT_TRUE(window->osOracleThread->inTransaction());
+    };
+    refresh();
+    const QString pending
+        = QStringLiteral("Refresh Tables: refresh not committed (%1 updated, %2 inserted, %3 deleted)")
+              .arg(window->laUpdated->text(), window->laInserted->text(), window->laDeleted->text());
+    {
+        testsupport::ModalAnswers cancel(shell::mrCancel);
+        window->Button1->click();
+        ASSERT_EQ(cancel.texts.size(), 1);
+        EXPECT_TRUE(
+            cancel.texts.first().startsWith(pending + QStringLiteral("\n\nCommit it before the window closes?")))
+            << cancel.all().toStdString();
+    }
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->btCommit->isEnabled());
+
+    // The program's end lists it with the rest; Cancel keeps the program and the refresh.
+    {
+        testsupport::ModalAnswers cancel(shell::mrCancel);
+        main->close();
+        ASSERT_EQ(cancel.texts.size(), 1);
+        EXPECT_TRUE(cancel.texts.first().contains(QStringLiteral("\n  ") + pending + QStringLiteral("\n")))
+            << cancel.all().toStdString();
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(window->osOracleThread->inTransaction());
+    EXPECT_EQ(items(QStringLiteral("BILDOR.ITEMS_COPY"), *other), before);
+
+    // No on the window's Exit: rolled back, the window closes.
+    {
+        testsupport::ModalAnswers no(shell::mrNo);
+        window->Button1->click();
+        EXPECT_EQ(no.texts.size(), 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+    EXPECT_EQ(items(QStringLiteral("BILDOR.ITEMS_COPY"), *other), before);
+
+    // Yes at the program's end commits the refresh of a new window before the program ends.
+    ASSERT_TRUE(main->openWindow(QStringLiteral("mmRefreshTables")));
+    window = topLevel<TfmRefresh>(QStringLiteral("fmRefresh"));
+    ASSERT_TRUE(window);
+    chooseTables(
+        {}, QStringLiteral("VOXA"), QStringLiteral("ITEMS"), QStringLiteral("BILDOR"), QStringLiteral("ITEMS_COPY"), 2);
+    window->cbDelete->setChecked(true);
+    refresh();
+    {
+        testsupport::ModalAnswers yes(shell::mrYes);
+        main->close();
+        EXPECT_EQ(yes.texts.size(), 1);
+    }
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(items(QStringLiteral("BILDOR.ITEMS_COPY"), *other), expectedItems());
+}
+
 TEST_F(RefreshWindow, RefreshThroughTheLinkAndRollback)
 {
     run(*session, QStringLiteral("CREATE TABLE VOXA.AUD_ORDERS_COPY (AUD_ID NUMBER PRIMARY KEY, AUD_DATE DATE, AUD_USER "
@@ -183,7 +255,7 @@ TEST_F(RefreshWindow, RefreshThroughTheLinkAndRollback)
 
 TEST_F(RefreshWindow, ChecksBeforeBuilding)
 {
-    transfertest::DialogAnswer ok(shell::mrOk);
+    testsupport::ModalAnswers ok(shell::mrOk);
     // The same table typed in another case is the same table.
     chooseTables({}, QStringLiteral("VOXA"), QStringLiteral("ITEMS"), QStringLiteral("voxa"), QStringLiteral("items"), 2);
     window->btRefresh->click();
@@ -256,8 +328,11 @@ TEST_F(RefreshWindowLong, StopUndoesTheRun)
         window->btStop->click();
     });
     window->btRefresh->click();
+    // A Stop is said as stopped, not as an error, and the counters show how far the run came.
     EXPECT_EQ(window->laStatus->text(), QStringLiteral("STOPPED"));
-    EXPECT_TRUE(window->meErr->toPlainText().contains(QStringLiteral("ORA-01013")));
+    EXPECT_EQ(
+        window->meErr->toPlainText(), QStringLiteral("REFRESH OF TABLE BILDOR.BIG STOPPED; ITS CHANGES ARE UNDONE"));
+    EXPECT_FALSE(window->laCounter->text().isEmpty());
     EXPECT_EQ(value(*window->osOracleThread, QStringLiteral("SELECT COUNT(*) FROM BILDOR.BIG")), QStringLiteral("0"));
     EXPECT_TRUE(window->btRefresh->isEnabled());
     EXPECT_FALSE(window->btStop->isEnabled());
@@ -309,9 +384,22 @@ protected:
 TEST_F(RefreshFiles, TwoTablesEachCommittedEachFromTheDefaults)
 {
     const QString file = writeFile(QStringLiteral("TWO.RFS"), QString::fromLatin1(kTwoTables));
-    transfertest::FileAnswer pick(file);
+    testsupport::ModalAnswers pick;
+    pick.file(file);
     window->btRunSkript->click();
-    EXPECT_EQ(window->meScriptErr->toPlainText(), QString()) << window->meErr->toPlainText().toStdString();
+    EXPECT_EQ(pick.fileDialogs, 1);
+    // No file dialog is left behind.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && (qobject_cast<QFileDialog*>(w) || w->windowFlags().testFlag(Qt::Popup)))
+            << w->metaObject()->className();
+    // The run ends with a line per table.
+    const QStringList lines = window->meScriptErr->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << window->meErr->toPlainText().toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("TABLE BILDOR.ITEMS_COPY: REFRESHED (counter ")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("TABLE BILDOR.PRODUCTS: REFRESHED (counter ")))
+        << lines.at(1).toStdString();
+    EXPECT_EQ(window->pcMain->currentWidget(), window->tabScriptErr);
     EXPECT_EQ(main->currentRefreshDir, tmp.path() + QLatin1Char('/'));
     auto other = logOn("VOXA");
     // The first table: inserted and deleted, but its changed rows not updated (UPDATE=FALSE).
@@ -328,7 +416,6 @@ TEST_F(RefreshFiles, TwoTablesEachCommittedEachFromTheDefaults)
     EXPECT_TRUE(window->cbUpdate->isChecked());
     // Order 1017's rows failed in the first table's run: listed, the run went on.
     EXPECT_TRUE(window->meErr->toPlainText().contains(QStringLiteral("ERROR ON INSERTING:   1017")));
-    EXPECT_EQ(window->pcMain->indexOf(window->tabScriptErr), -1);
 }
 
 TEST_F(RefreshFiles, ErrorInTheFirstTableRollsItBackAndTheSecondStillRuns)
@@ -340,9 +427,11 @@ TEST_F(RefreshFiles, ErrorInTheFirstTableRollsItBackAndTheSecondStillRuns)
     window->runRefreshFile(file);
     SCOPED_TRACE(window->meErr->toPlainText().toStdString());
     EXPECT_EQ(window->pcMain->currentWidget(), window->tabScriptErr);
-    EXPECT_EQ(window->meScriptErr->toPlainText(),
-        QStringLiteral("ERROR ON REFRESHING TABLE : ITEMS_COPY\n"
-                       "TABLE NOT REFRESHED, THE FILE DOES NOT END WITH #: "));
+    const QStringList lines = window->meScriptErr->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QStringLiteral("ERROR ON REFRESHING TABLE : ITEMS_COPY"));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("TABLE BILDOR.PRODUCTS: REFRESHED (")));
+    EXPECT_EQ(lines.at(2), QStringLiteral("TABLE NOT REFRESHED, THE FILE DOES NOT END WITH #: "));
     EXPECT_TRUE(window->meErr->toPlainText().contains(QStringLiteral("ERROR ON REFRESHING TABLE ITEMS_COPY")));
     EXPECT_TRUE(window->meErr->toPlainText().contains(QStringLiteral("ORA-00942")));
     auto other = logOn("VOXA");

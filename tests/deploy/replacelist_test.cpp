@@ -66,6 +66,44 @@ TEST(ReplaceList, TypeDeclarations)
         EXPECT_EQ(deploy::typeDeclaration(c.key), QString::fromLatin1(c.declaration));
 }
 
+// A value the key's type cannot take is refused before a block is written: the laid-out placeholders for a number,
+// a text without its quotes, a value that does not fit the column; what fits passes.
+TEST(ReplaceList, KeyValuesAreCheckedAgainstTheKeysType)
+{
+    struct Case {
+        ReplaceKeyColumn key;
+        const char* value;
+        const char* error; // empty: accepted
+    };
+    const ReplaceKeyColumn id { "ID", "NUMBER", "6", "" };
+    const ReplaceKeyColumn amount { "AMT", "NUMBER", "5", "2" };
+    const ReplaceKeyColumn code { "CODE", "VARCHAR2", "3", "" };
+    const std::vector<Case> cases = {
+        { id, "AAAAA", "The old value AAAAA is not a number, and ID NUMBER(6) is a numeric key." },
+        { id, "", "The old value for ID NUMBER(6) is empty." },
+        { id, "12 3", "The old value 12 3 is not a number, and ID NUMBER(6) is a numeric key." },
+        { id, "1234567", "The old value 1234567 has more digits than ID NUMBER(6) holds." },
+        { id, "123456", "" },
+        { id, "-000123456", "" },
+        { id, " 42 ", "" },
+        { amount, "123.45", "" },
+        { amount, "1234.5", "The old value 1234.5 has more digits than AMT NUMBER(5,2) holds." },
+        { amount, ".5", "" },
+        { code, "ABC", "The old value ABC must be a text in quotes ('...') for CODE VARCHAR2(3)." },
+        { code, "'AB'", "" },
+        { code, "'A''B'", "" },
+        { code, "'ABCD'", "The old value 'ABCD' is longer than CODE VARCHAR2(3) holds." },
+        { code, "'AB''", "The old value 'AB'' must be a text in quotes ('...') for CODE VARCHAR2(3)." },
+        { { "AT", "DATE", "7", "" }, "TO_DATE('01.02.2024', 'DD.MM.YYYY')", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(deploy::keyValueError(c.key, QString::fromUtf8(c.value), false, false), QString::fromUtf8(c.error));
+    }
+    EXPECT_EQ(deploy::keyValueError(id, QStringLiteral("BBBBB"), true, true),
+        QStringLiteral("Nova vrednost BBBBB ni število, ID NUMBER(6) pa je številski ključ."));
+}
+
 TEST(ReplaceList, Candidates)
 {
     const QList<ReplaceKeyColumn> key = { { "CUSTOMER_ID", "NUMBER", "10", "0" } };

@@ -9,7 +9,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 
-using deploytest::DialogAnswer;
+using testsupport::ModalAnswers;
 using testsupport::waitFor;
 
 class ScriptUnattended : public deploytest::ScriptWindowTest {
@@ -38,9 +38,9 @@ TEST_F(ScriptUnattended, StoresRunsAndCloses)
     writeFile(QStringLiteral("v0901.sql"),
         QStringLiteral("#DECLARE VAR_T \"DEPLOY_U\"\n/\nCREATE TABLE VOXA.:VAR_T: (A NUMBER)\n/\n"
                        "INSERT INTO VOXA.:VAR_T: VALUES (1)\n/\n"));
-    DialogAnswer watch(shell::mrOk);
+    ModalAnswers watch(shell::mrOk);
     runUnattended(QStringLiteral("V0901"), scriptDir());
-    EXPECT_EQ(watch.shown, 0); // nothing waited for a person
+    EXPECT_EQ(watch.dialogs, 0); // nothing waited for a person
     EXPECT_EQ(rowsOf(QStringLiteral("V0901")), (QStringList { "1 X", "2 X" }));
     EXPECT_EQ(value(QStringLiteral("select count(*) from voxa.deploy_u")), QStringLiteral("1"));
     EXPECT_FALSE(main->pExecuteScriptNapaka);
@@ -50,7 +50,7 @@ TEST_F(ScriptUnattended, StoresRunsAndCloses)
     runUnattended(QStringLiteral("V0901"), scriptDir());
     EXPECT_EQ(value(QStringLiteral("select count(*) from voxa.deploy_u")), QStringLiteral("0"));
     EXPECT_FALSE(main->pExecuteScriptNapaka);
-    EXPECT_EQ(watch.shown, 0);
+    EXPECT_EQ(watch.dialogs, 0);
 }
 
 TEST_F(ScriptUnattended, FailuresCloseAndAreReported)
@@ -70,9 +70,9 @@ TEST_F(ScriptUnattended, FailuresCloseAndAreReported)
         if (c.script)
             writeFile(QString::fromLatin1(c.name).toLower() + QStringLiteral(".sql"), QString::fromUtf8(c.script));
         main->pExecuteScriptNapaka = false;
-        DialogAnswer watch(shell::mrOk);
+        ModalAnswers watch(shell::mrOk);
         runUnattended(QString::fromLatin1(c.name), scriptDir());
-        EXPECT_EQ(watch.shown, 0);
+        EXPECT_EQ(watch.dialogs, 0);
         EXPECT_TRUE(main->pExecuteScriptNapaka);
         EXPECT_EQ(rowsOf(QString::fromLatin1(c.name)), c.rows);
     }
@@ -83,9 +83,9 @@ TEST_F(ScriptUnattended, OtherWindowsWorkIsNeverEnded)
     writeFile(QStringLiteral("v0905.sql"), QStringLiteral("SELECT 1 FROM DUAL\n/\n"));
     QObject other;
     shell::registerPendingWork(&other, [](const db::Session&) { return QStringLiteral("WorkSheet_3: pending"); });
-    DialogAnswer watch(shell::mrYes);
+    ModalAnswers watch(shell::mrYes);
     runUnattended(QStringLiteral("V0905"), scriptDir());
-    EXPECT_EQ(watch.shown, 0);
+    EXPECT_EQ(watch.dialogs, 0);
     EXPECT_TRUE(main->pExecuteScriptNapaka);
     EXPECT_TRUE(rowsOf(QStringLiteral("V0905")).isEmpty());
 }

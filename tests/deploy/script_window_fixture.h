@@ -11,16 +11,14 @@
 #include "shell/Main.h"
 #include "shell/localmessagedlg.h"
 #include "shell/sqleditor.h"
+#include "support/modalanswers.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -28,29 +26,6 @@
 #include <memory>
 
 namespace deploytest {
-
-// Answers every modal dialog that appears (the system's message dialog) with the given result and keeps its text.
-class DialogAnswer : public QObject {
-public:
-    explicit DialogAnswer(int result)
-        : answer(result)
-    {
-        timer.setInterval(15);
-        QObject::connect(&timer, &QTimer::timeout, this, [this] {
-            if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                for (QLabel* l : dlg->findChildren<QLabel*>())
-                    text += l->text() + QLatin1Char('\n');
-                ++shown;
-                dlg->done(answer);
-            }
-        });
-        timer.start();
-    }
-    int answer;
-    int shown = 0;
-    QString text;
-    QTimer timer;
-};
 
 class ScriptWindowTest : public testsupport::TempDirTest {
 protected:
@@ -75,7 +50,7 @@ protected:
     void TearDown() override
     {
         if (window) {
-            DialogAnswer no(7);
+            testsupport::ModalAnswers no(7);
             window->close();
             testsupport::waitFor([&] { return window.isNull(); }, 5000);
         }

@@ -21,7 +21,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-using deploytest::DialogAnswer;
+using testsupport::ModalAnswers;
 using testsupport::waitFor;
 
 namespace {
@@ -128,7 +128,7 @@ protected:
 
     void runAllAndCheck()
     {
-        DialogAnswer ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         window->spExecAllScript->click();
         EXPECT_FALSE(window->running());
         EXPECT_EQ(rowsOf(QStringLiteral("V0801")), statuses(9, "X"));
@@ -138,7 +138,7 @@ protected:
         EXPECT_EQ(value(QStringLiteral("select status from all_objects where object_name='DEPLOY_PCK'")),
             QStringLiteral("VALID"));
         EXPECT_FALSE(main->pExecuteScriptNapaka);
-        EXPECT_TRUE(ok.text.contains(QLatin1String("SCRIPTS EXECUTED OK")));
+        EXPECT_TRUE(ok.all().contains(QLatin1String("SCRIPTS EXECUTED OK")));
         EXPECT_EQ(window->laCurrent->text(), QStringLiteral("9"));
         EXPECT_EQ(window->laErrors->text(), QStringLiteral("0"));
         EXPECT_EQ(window->laToExecute->text(), QStringLiteral("0"));
@@ -218,9 +218,9 @@ TEST_F(ScriptWindow, StatusPerRowResetAndBreakOnError)
     // Without "Break on error" every row runs; the missing index is tolerated (kept "E", not counted).
     window->cbStopOnError->setChecked(false);
     {
-        DialogAnswer ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         window->spExecAllScript->click();
-        EXPECT_TRUE(ok.text.contains(QLatin1String("SCRIPTS EXECUTED NOK")));
+        EXPECT_TRUE(ok.all().contains(QLatin1String("SCRIPTS EXECUTED NOK")));
     }
     const QStringList after = rowsOf(QStringLiteral("V0802"), true);
     ASSERT_EQ(after.size(), 5);
@@ -236,9 +236,9 @@ TEST_F(ScriptWindow, StatusPerRowResetAndBreakOnError)
     window->tbRun->click();
     window->cbAllScripts->setEditText(QStringLiteral("V0802"));
     {
-        DialogAnswer yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         window->sbNeizvedeno->click();
-        EXPECT_TRUE(yes.text.contains(QLatin1String("CHANGE STATUS TO NOT EXECUTED?")));
+        EXPECT_TRUE(yes.all().contains(QLatin1String("CHANGE STATUS TO NOT EXECUTED?")));
     }
     EXPECT_TRUE(window->btCommit->isEnabled());
     EXPECT_TRUE(window->btRollback->isEnabled());
@@ -247,7 +247,7 @@ TEST_F(ScriptWindow, StatusPerRowResetAndBreakOnError)
     EXPECT_FALSE(window->btRollback->isEnabled());
     EXPECT_EQ(rowsOf(QStringLiteral("V0802")).at(1), QStringLiteral("2 E"));
     {
-        DialogAnswer yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         window->sbNeizvedeno->click();
     }
     window->btCommit->click();
@@ -259,10 +259,10 @@ TEST_F(ScriptWindow, StatusPerRowResetAndBreakOnError)
     window->cbStopOnError->setChecked(true);
     main->pExecuteScriptNapaka = false;
     {
-        DialogAnswer yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         window->spExecAllScript->click();
-        EXPECT_EQ(yes.shown, 1);
-        EXPECT_TRUE(yes.text.contains(QLatin1String("SELECT * FROM VOXA.NO_SUCH_TABLE")));
+        EXPECT_EQ(yes.dialogs, 1);
+        EXPECT_TRUE(yes.all().contains(QLatin1String("SELECT * FROM VOXA.NO_SUCH_TABLE")));
     }
     EXPECT_EQ(rowsOf(QStringLiteral("V0802")), (QStringList { "1 X", "2 E", "3 N", "4 N", "5 N" }));
     EXPECT_TRUE(window->p_napaka);
@@ -275,7 +275,7 @@ TEST_F(ScriptWindow, FailedEnableIsAnError)
     // VOXA.INVOICES has orders that do not exist: its foreign key to ORDERS cannot be enabled.
     ASSERT_TRUE(store(QStringLiteral("V0803"), QStringLiteral("#DISABLE# voxa.orders\n/\n#ENABLE# VOXA.ORDERS\n/\n")));
     window->cbStopOnError->setChecked(false);
-    DialogAnswer ok(shell::mrOk);
+    ModalAnswers ok(shell::mrOk);
     window->spExecAllScript->click();
     const QStringList rows = rowsOf(QStringLiteral("V0803"), true);
     ASSERT_EQ(rows.size(), 2);
@@ -319,9 +319,9 @@ TEST_F(ScriptWindow, ToggleSearchAndDelete)
     EXPECT_EQ(window->quSkripte->recordCount(), 1);
     window->edFilter->clear();
     {
-        DialogAnswer yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         window->spDeleteAll->click();
-        EXPECT_TRUE(yes.text.contains(QLatin1String("DELETE (PERMANENT)?")));
+        EXPECT_TRUE(yes.all().contains(QLatin1String("DELETE (PERMANENT)?")));
     }
     EXPECT_TRUE(rowsOf(QStringLiteral("V0804")).isEmpty());
     EXPECT_EQ(window->cbAllScripts->findText(QStringLiteral("V0804")), -1);
@@ -331,9 +331,9 @@ TEST_F(ScriptWindow, ToggleSearchAndDelete)
     ASSERT_EQ(found.size(), 1);
     found.first()->setSelected(true);
     {
-        DialogAnswer yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         window->btDelete->click();
-        EXPECT_TRUE(yes.text.contains(QLatin1String("DELETE CHOSEN SCRIPTS : 1 ?")));
+        EXPECT_TRUE(yes.all().contains(QLatin1String("DELETE CHOSEN SCRIPTS : 1 ?")));
     }
     EXPECT_TRUE(rowsOf(QStringLiteral("V0703_INVOICES")).isEmpty());
 }
@@ -344,32 +344,32 @@ TEST_F(ScriptWindow, RefusedStoresKeepNothing)
     ASSERT_TRUE(store(QStringLiteral("V0805"), QStringLiteral("SELECT 1 FROM DUAL\n/\n")));
     {
         // A second store of the same name is refused, whatever the content.
-        DialogAnswer ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         EXPECT_FALSE(store(QStringLiteral("V0805"), QStringLiteral("SELECT 2 FROM DUAL\n/\n")));
-        EXPECT_TRUE(ok.text.contains(QLatin1String("SCRIPT IS NOT EMPTY :1 RECORDS")));
+        EXPECT_TRUE(ok.all().contains(QLatin1String("SCRIPT IS NOT EMPTY :1 RECORDS")));
     }
     EXPECT_EQ(storedTexts(QStringLiteral("V0805")), QStringList { QStringLiteral("SELECT 1 FROM DUAL") });
     {
         // A last statement without "/" is not dropped silently: nothing of the script is stored.
-        DialogAnswer ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         EXPECT_FALSE(store(QStringLiteral("V0806"), QStringLiteral("SELECT 1 FROM DUAL\n/\nCREATE TABLE VOXA.X1 (A NUMBER)\n")));
-        EXPECT_TRUE(ok.text.contains(QLatin1String("LINE 3")));
+        EXPECT_TRUE(ok.all().contains(QLatin1String("LINE 3")));
     }
     EXPECT_TRUE(rowsOf(QStringLiteral("V0806")).isEmpty());
     {
         // An insert that fails half-way (a name too long for the column) leaves no rows either.
-        DialogAnswer ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         EXPECT_FALSE(store(QStringLiteral("V0807_A_NAME_LONGER_THAN_THIRTY_CHARACTERS"), QStringLiteral("SELECT 1 FROM DUAL\n/\n")));
-        EXPECT_TRUE(ok.text.contains(QLatin1String("ERROR ON ADDING SCRIPT")));
+        EXPECT_TRUE(ok.all().contains(QLatin1String("ERROR ON ADDING SCRIPT")));
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from vexo_util.vexo_exs where script_name like 'V0807%'")),
         QStringLiteral("0"));
     {
-        DialogAnswer ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         window->edSkripta->clear();
         main->currentScript.clear();
         EXPECT_FALSE(window->btScriptPutClick());
-        EXPECT_TRUE(ok.text.contains(QLatin1String("ENTER ACTIVE SCRIPT")));
+        EXPECT_TRUE(ok.all().contains(QLatin1String("ENTER ACTIVE SCRIPT")));
     }
 }
 
@@ -388,7 +388,7 @@ TEST_F(ScriptWindow, LongStatementsWholeEverywhere)
     EXPECT_TRUE(texts[1].endsWith(QLatin1String("END;")));
     window->quSkripte->setRecNo(2);
     EXPECT_EQ(window->meLong->text(), texts[1]);
-    DialogAnswer ok(shell::mrOk);
+    ModalAnswers ok(shell::mrOk);
     window->spExecAllScript->click();
     EXPECT_EQ(rowsOf(QStringLiteral("V0808")), statuses(2, "X"));
     EXPECT_EQ(value(QStringLiteral("select n from voxa.deploy_l")), QStringLiteral("900"));
@@ -408,7 +408,7 @@ TEST_F(ScriptWindow, OwnerModeTouchesOnlyTheOwnersRows)
     window->cbAllScriptsClick();
     EXPECT_EQ(window->quSkripte->recordCount(), 3);
     {
-        DialogAnswer yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         window->sbNeizvedeno->click();
     }
     window->btCommit->click();
@@ -428,9 +428,9 @@ TEST_F(ScriptWindow, LargeRollbackSegmentThroughTheMainWindow)
     EXPECT_FALSE(window->laLargeRB->text().isEmpty());
     {
         // The engine has no ALTER ROLLBACK SEGMENT yet: the main window shows the failure, nothing switches.
-        DialogAnswer ok(QDialog::Accepted);
+        ModalAnswers ok(QDialog::Accepted);
         window->tbLargeRB->click();
-        EXPECT_EQ(ok.shown, 1);
+        EXPECT_EQ(ok.dialogs, 1);
     }
     EXPECT_EQ(window->tbLargeRB->isChecked(), item->isChecked());
     item->setChecked(true);
@@ -444,13 +444,13 @@ TEST_F(ScriptWindow, OtherWindowsPendingWorkIsAskedAbout)
     ASSERT_TRUE(store(QStringLiteral("V0809"), QStringLiteral("SELECT 1 FROM DUAL\n/\n")));
     OtherWindowWork other(main->osOracle);
     {
-        DialogAnswer no(shell::mrNo);
+        ModalAnswers no(shell::mrNo);
         window->spExecAllScript->click();
-        EXPECT_TRUE(no.text.contains(QLatin1String("WorkSheet_9")));
+        EXPECT_TRUE(no.all().contains(QLatin1String("WorkSheet_9")));
     }
     EXPECT_EQ(rowsOf(QStringLiteral("V0809")), statuses(1, "N")); // nothing ran
     {
-        DialogAnswer yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         window->spExecAllScript->click();
     }
     EXPECT_EQ(rowsOf(QStringLiteral("V0809")), statuses(1, "X"));
@@ -483,7 +483,7 @@ TEST_F(ScriptWindow, StopBeforeTheNextStatementWhileTheThreadWaits)
         }
     });
     step.start();
-    DialogAnswer ok(shell::mrOk);
+    ModalAnswers ok(shell::mrOk);
     window->spExecAllScript->click();
     step.stop();
     EXPECT_TRUE(progressSeen);
@@ -502,7 +502,7 @@ TEST_F(ScriptWindow, MissingPlSqlFileOnBothPaths)
         SCOPED_TRACE(onThread ? "thread" : "direct");
         value(QStringLiteral("update vexo_util.vexo_exs set script_stat='N', script_err=null where script_name='V0811'"));
         window->cbThread->setChecked(onThread);
-        DialogAnswer ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         window->spExecAllScript->click();
         EXPECT_EQ(rowsOf(QStringLiteral("V0811"), true),
             QStringList { QStringLiteral("1 E: no_such_package.sql  DOESN'T  EXISTS !") });
@@ -516,9 +516,9 @@ TEST_F(ScriptWindow, StatisticsWhateverTheDateFormat)
     alter.setSql(QStringLiteral("alter session set nls_date_format='YYYY-MM-DD HH24:MI'"));
     alter.execute();
     open();
-    DialogAnswer none(shell::mrOk);
+    ModalAnswers none(shell::mrOk);
     window->tbStat->click();
-    EXPECT_EQ(none.shown, 0) << none.text.toStdString();
+    EXPECT_EQ(none.dialogs, 0) << none.all().toStdString();
     ASSERT_GT(window->sgStat->rowCount(), 0);
     const int last = window->sgStat->rowCount() - 1;
     EXPECT_EQ(window->sgStat->item(last, 0)->text(), QStringLiteral("V0700_LEDGER")); // no date: the oldest
@@ -555,8 +555,8 @@ TEST_F(ScriptWindow, EditedStatementIsWrittenBack)
     window->cbShowType->setFocus();
     ASSERT_TRUE(waitFor([&] { return !window->meLong->hasFocus(); }, 5000));
     EXPECT_EQ(storedTexts(QStringLiteral("V0812")), QStringList { QStringLiteral("SELECT 1 FROM DUAL") });
-    DialogAnswer ok(shell::mrOk);
+    ModalAnswers ok(shell::mrOk);
     window->spExecOne->click();
-    EXPECT_TRUE(ok.text.contains(QLatin1String("SCRIPT EXECUTED OK")));
+    EXPECT_TRUE(ok.all().contains(QLatin1String("SCRIPT EXECUTED OK")));
     EXPECT_EQ(rowsOf(QStringLiteral("V0812")), statuses(1, "X"));
 }

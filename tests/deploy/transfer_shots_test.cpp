@@ -1,18 +1,18 @@
-// Pictures of the data-transfer windows for looking at their layout (the refresh window in English only, the
-// compare window and the key-replacement generator in both languages): written only when DREMMOX_SHOTS_DIR names a
+// Pictures of the data-transfer windows in both languages (the refresh window, the compare window and the
+// key-replacement generator) for looking at their layout: written only when DREMMOX_SHOTS_DIR names a
 // directory (skipped otherwise).
 #include "deploy/cmpstru.h"
 #include "deploy/genReplProc.h"
 #include "deploy/refresh.h"
 #include "gui_fixture.h"
 #include "shell/sqleditor.h"
+#include "support/shots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -30,18 +30,12 @@ class TransferShots : public transfertest::MainWindowTest {
 protected:
     void SetUp() override
     {
-        dir = qEnvironmentVariable("DREMMOX_SHOTS_DIR");
+        dir = testsupport::shotsDirectory();
         if (dir.isEmpty())
             GTEST_SKIP() << "DREMMOX_SHOTS_DIR is not set";
-        QDir().mkpath(dir);
         MainWindowTest::SetUp();
     }
-    void save(QWidget* w, const QString& name)
-    {
-        QApplication::processEvents();
-        const QString file = QDir(dir).filePath(name + QStringLiteral(".png"));
-        ASSERT_TRUE(w->grab().save(file)) << file.toStdString();
-    }
+    void save(QWidget* w, const QString& name) { testsupport::saveShot(w, dir, name); }
     QString dir;
 };
 
@@ -56,33 +50,36 @@ TEST_F(TransferShots, RefreshWindow)
              "COMMIT",
          })
         run(*session, QString::fromLatin1(sql));
-    ASSERT_TRUE(main->openWindow(QStringLiteral("mmRefreshTables")));
-    auto* w = topLevel<TfmRefresh>(QStringLiteral("fmRefresh"));
-    ASSERT_TRUE(w);
-    save(w, QStringLiteral("refresh_0_empty_ANG"));
-    w->cbUserSource->setEditText(QStringLiteral("VOXA"));
-    w->cbTableSource->setEditText(QStringLiteral("ITEMS"));
-    w->cbUserDest->setEditText(QStringLiteral("BILDOR"));
-    w->cbTableDest->setEditText(QStringLiteral("ITEMS_COPY"));
-    ASSERT_TRUE(waitFor([&] { return w->sgSelCol->isVisible() && w->lbUnique->count() == 2; }));
-    w->sgSelCol->item(3, 0)->setText(QStringLiteral(" + "));
-    w->cbDelete->setChecked(true);
-    save(w, QStringLiteral("refresh_1_chosen_ANG"));
-    w->btRefresh->click();
-    ASSERT_FALSE(w->running());
-    w->pcMain->setCurrentWidget(w->tabRefresh);
-    save(w, QStringLiteral("refresh_2_ended_ANG"));
-    w->pcMain->setCurrentWidget(w->tabErrors);
-    save(w, QStringLiteral("refresh_3_errors_ANG"));
-    w->pcMain->setCurrentWidget(w->tabOptions);
-    save(w, QStringLiteral("refresh_4_options_ANG"));
-    w->btRollback->click();
-    w->btSkript->click();
-    save(w, QStringLiteral("refresh_5_block_ANG"));
-    w->pcMain->setCurrentWidget(w->tabHelp);
-    save(w, QStringLiteral("refresh_6_help_ANG"));
-    w->close();
-    ASSERT_TRUE(waitFor([&] { return topLevel<TfmRefresh>(QStringLiteral("fmRefresh")) == nullptr; }));
+    for (const QString& language : { QStringLiteral("ANG"), QStringLiteral("SLO") }) {
+        main->currLanguage = language;
+        ASSERT_TRUE(main->openWindow(QStringLiteral("mmRefreshTables")));
+        auto* w = topLevel<TfmRefresh>(QStringLiteral("fmRefresh"));
+        ASSERT_TRUE(w);
+        save(w, QStringLiteral("refresh_0_empty_") + language);
+        w->cbUserSource->setEditText(QStringLiteral("VOXA"));
+        w->cbTableSource->setEditText(QStringLiteral("ITEMS"));
+        w->cbUserDest->setEditText(QStringLiteral("BILDOR"));
+        w->cbTableDest->setEditText(QStringLiteral("ITEMS_COPY"));
+        ASSERT_TRUE(waitFor([&] { return w->sgSelCol->isVisible() && w->lbUnique->count() == 2; }));
+        w->sgSelCol->item(3, 0)->setText(QStringLiteral(" + "));
+        w->cbDelete->setChecked(true);
+        save(w, QStringLiteral("refresh_1_chosen_") + language);
+        w->btRefresh->click();
+        ASSERT_FALSE(w->running());
+        w->pcMain->setCurrentWidget(w->tabRefresh);
+        save(w, QStringLiteral("refresh_2_ended_") + language);
+        w->pcMain->setCurrentWidget(w->tabErrors);
+        save(w, QStringLiteral("refresh_3_errors_") + language);
+        w->pcMain->setCurrentWidget(w->tabOptions);
+        save(w, QStringLiteral("refresh_4_options_") + language);
+        w->btRollback->click();
+        w->btSkript->click();
+        save(w, QStringLiteral("refresh_5_block_") + language);
+        w->pcMain->setCurrentWidget(w->tabHelp);
+        save(w, QStringLiteral("refresh_6_help_") + language);
+        w->close();
+        ASSERT_TRUE(waitFor([&] { return topLevel<TfmRefresh>(QStringLiteral("fmRefresh")) == nullptr; }));
+    }
 }
 
 TEST_F(TransferShots, CompareWindowInBothLanguages)

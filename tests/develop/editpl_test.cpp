@@ -27,7 +27,7 @@
 
 #include <gtest/gtest.h>
 
-using plsqltest::Answers;
+using testsupport::ModalAnswers;
 using testsupport::waitFor;
 
 namespace {
@@ -117,7 +117,8 @@ TEST_F(EditPLWindow, CompileListsTheErrorsAndTakesTheCursorToEach)
     TfmEditPL* ed = openEditPL(*main);
     {
         // No recent file yet: Load opens the file dialog.
-        Answers pick(shell::mrOk, file);
+        ModalAnswers pick(shell::mrOk);
+        pick.file(file);
         ed->spLoad->click();
         EXPECT_EQ(pick.fileDialogs, 1);
     }
@@ -179,10 +180,13 @@ TEST_F(EditPLWindow, ARefusedBlockSaysWhyAndTheRunGoesOn)
     TfmEditPL* ed = openEditPL(*main);
     ed->meEdit->setText(QStringLiteral("create table voxa.orders (a number);\r\n/\r\n"
                                        "create or replace procedure voxa.p_after is begin null; end;\r\n/\r\n"));
-    Answers ok(shell::mrOk);
+    ModalAnswers ok(shell::mrOk);
     compile(ed);
     ASSERT_EQ(ok.texts.size(), 1);
-    EXPECT_TRUE(ok.texts.first().contains(QStringLiteral("ORA-00955"))) << ok.texts.first().toStdString();
+    // The message names the block the server refused.
+    EXPECT_TRUE(ok.texts.first().startsWith(
+        QStringLiteral("The block of lines 1 to 1 was refused (create table voxa.orders (a number);):\nORA-00955")))
+        << ok.texts.first().toStdString();
     EXPECT_EQ(ed->edStatus->text(), QStringLiteral("NOK"));
     EXPECT_FALSE(ed->paErrors->isVisible());
     EXPECT_EQ(column(QStringLiteral("select status from user_objects where object_name = 'P_AFTER'")),
@@ -196,7 +200,7 @@ TEST_F(EditPLWindow, OtherWindowsWorkOnTheMainSessionIsAskedAbout)
     TfmEditPL* ed = openEditPL(*main);
     ed->meEdit->setText(QStringLiteral("create or replace procedure voxa.p_asked is begin null; end;"));
     {
-        Answers no(shell::mrNo);
+        ModalAnswers no(shell::mrNo);
         ed->spCompile->click();
         ASSERT_TRUE(waitFor([&] { return !no.texts.isEmpty(); }));
         EXPECT_TRUE(no.texts.first().contains(QStringLiteral("WorkSheet_9: changes")));
@@ -204,7 +208,7 @@ TEST_F(EditPLWindow, OtherWindowsWorkOnTheMainSessionIsAskedAbout)
     EXPECT_TRUE(ed->edStatus->text().isEmpty());
     EXPECT_TRUE(column(QStringLiteral("select status from user_objects where object_name = 'P_ASKED'")).isEmpty());
     {
-        Answers yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         compile(ed);
     }
     EXPECT_EQ(ed->edStatus->text(), QStringLiteral("OK"));
@@ -266,13 +270,13 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     TfmEditPL* ed = openEditPL(*main);
     ed->meEdit->setText(QStringLiteral("edited"));
     {
-        Answers cancel(shell::mrCancel);
+        ModalAnswers cancel(shell::mrCancel);
         ed->spNew->click();
     }
     EXPECT_EQ(ed->meEdit->text(), QStringLiteral("edited"));
     {
         // Yes without a file asks for one; a cancelled Save As keeps the edits.
-        Answers yesButNoFile(shell::mrYes);
+        ModalAnswers yesButNoFile(shell::mrYes);
         ed->spNew->click();
         EXPECT_EQ(yesButNoFile.fileDialogs, 1);
     }
@@ -280,7 +284,8 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     EXPECT_TRUE(ed->CurrentFile.isEmpty());
     const QString saved = path(QStringLiteral("saved.sql"));
     {
-        Answers yes(shell::mrYes, saved);
+        ModalAnswers yes(shell::mrYes);
+        yes.file(saved);
         ed->spNew->click();
     }
     EXPECT_TRUE(ed->meEdit->text().isEmpty());
@@ -291,12 +296,12 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     // Save without a file says so; a file that is gone leaves the editor and the current file as they were.
     ed->meEdit->setText(QStringLiteral("again"));
     {
-        Answers ok(shell::mrOk);
+        ModalAnswers ok(shell::mrOk);
         ed->spSave->click();
         ASSERT_EQ(ok.texts.size(), 1);
         EXPECT_TRUE(ok.texts.first().contains(QStringLiteral("NO ACTIVE FILE!")));
         EXPECT_FALSE(ed->naloziFile(path(QStringLiteral("nosuch.sql"))));
-        EXPECT_TRUE(ok.texts.last().contains(QStringLiteral("File does not exists")));
+        EXPECT_TRUE(ok.texts.last().contains(QStringLiteral("File does not exist:")));
     }
     EXPECT_EQ(ed->meEdit->text(), QStringLiteral("again"));
     EXPECT_TRUE(ed->CurrentFile.isEmpty());
@@ -304,13 +309,119 @@ TEST_F(EditPLWindow, UnsavedChangesAreNeverLost)
     // Closing with changes and Cancel keeps the window.
     QPointer<TfmEditPL> still(ed);
     {
-        Answers cancel(shell::mrCancel);
+        ModalAnswers cancel(shell::mrCancel);
         ed->close();
         QCoreApplication::processEvents();
     }
     ASSERT_FALSE(still.isNull());
     EXPECT_TRUE(still->isVisible());
     ed->meEdit->clear(); // nothing left to ask about at the end
+}
+
+// No to "Save Changes" lets those changes go: the next Load (the recent list, then the file dialog) does not ask about
+// them again; a further change is asked about again.
+TEST_F(EditPLWindow, NoToSaveChangesIsNotAskedAgainOnTheNextLoad)
+{
+    const QString a = writeFile(QStringLiteral("a.sql"), "select 1 from dual\r\n");
+    TfmEditPL* ed = openEditPL(*main);
+    {
+        ModalAnswers pick(shell::mrOk);
+        pick.file(a);
+        ed->spLoadClick();
+        ASSERT_EQ(ed->CurrentFile, a);
+    }
+    ed->meEdit->setText(QStringLiteral("changed"));
+    {
+        ModalAnswers no(shell::mrNo);
+        ed->spLoadClick();
+        EXPECT_EQ(no.texts, QStringList { QStringLiteral("Save Changes") });
+        EXPECT_TRUE(ed->lbHistFile->isVisible());
+    }
+    {
+        ModalAnswers none(shell::mrNo);
+        ed->spLoadClick();
+        EXPECT_TRUE(none.texts.isEmpty()) << none.all().toStdString();
+        EXPECT_EQ(none.fileDialogs, 1);
+    }
+    EXPECT_EQ(ed->meEdit->text(), QStringLiteral("changed"));
+    ed->meEdit->setText(QStringLiteral("changed again"));
+    {
+        ModalAnswers cancel(shell::mrCancel);
+        ed->spNewClick();
+        EXPECT_EQ(cancel.texts.size(), 1);
+    }
+    EXPECT_EQ(ed->meEdit->text(), QStringLiteral("changed again"));
+    ed->meEdit->clear();
+}
+
+// The end of the program asks about the editors' texts not yet saved with the rest of the open work: Cancel keeps
+// the program and the texts, Yes saves each (the one without a file through Save As) before the program ends.
+TEST_F(EditPLWindow, TheProgramsEndAsksAboutTextsNotSaved)
+{
+    main->show();
+    const QString file = writeFile(QStringLiteral("kept.sql"), "select 1 from dual\r\n");
+    TfmEditPL* withFile = openEditPL(*main);
+    ASSERT_TRUE(withFile->naloziFile(file));
+    withFile->meEdit->setText(QStringLiteral("select 2 from dual\r\n"));
+    TfmEditPL* noFile = openEditPL(*main);
+    noFile->meEdit->setText(QStringLiteral("new text"));
+    {
+        ModalAnswers cancel(shell::mrCancel);
+        main->close();
+        ASSERT_EQ(cancel.texts.size(), 1);
+        const QString asked = cancel.texts.first();
+        EXPECT_TRUE(asked.startsWith(QStringLiteral("Work not yet committed or saved:\n"))) << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("\n  ") + file + QStringLiteral(": text not saved\n")))
+            << asked.toStdString();
+        EXPECT_TRUE(asked.contains(QStringLiteral("\n  Edit PL/SQL  (VOXA@DEMO): text not saved\n")))
+            << asked.toStdString();
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(noFile->meEdit->text(), QStringLiteral("new text"));
+
+    const QString saveAs = path(QStringLiteral("new.sql"));
+    {
+        ModalAnswers yes(shell::mrYes);
+        yes.file(saveAs);
+        main->close();
+        EXPECT_EQ(yes.texts.size(), 1);
+        EXPECT_EQ(yes.fileDialogs, 1);
+    }
+    EXPECT_FALSE(main->isVisible());
+    auto contents = [](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(contents(file), QByteArray("select 2 from dual\r\n"));
+    EXPECT_EQ(contents(saveAs), QByteArray("new text\r\n"));
+}
+
+// Save writes the file back with the line ends it came with; New forgets the file: its name in the caption, its
+// errors and the last run's status.
+TEST_F(EditPLWindow, SaveKeepsLineEndsAndNewStartsClean)
+{
+    const QString unix = writeFile(QStringLiteral("unix.sql"),
+        "create or replace procedure voxa.p_lf is\n"
+        "begin x := 1; end;\n/\n");
+    TfmEditPL* ed = openEditPL(*main);
+    ASSERT_TRUE(ed->naloziFile(unix));
+    ed->meEdit->setLines({ QStringLiteral("create or replace procedure voxa.p_lf is"),
+        QStringLiteral("begin x := 2; end;"), QStringLiteral("/") });
+    ed->spSave->click();
+    QFile f(unix);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("create or replace procedure voxa.p_lf is\nbegin x := 2; end;\n/\n"));
+    f.close();
+    compile(ed);
+    ASSERT_EQ(ed->edStatus->text(), QStringLiteral("NOK"));
+    ASSERT_TRUE(ed->paErrors->isVisible());
+    ed->spNew->click();
+    EXPECT_EQ(ed->windowTitle(), QStringLiteral("Edit PL/SQL  (VOXA@DEMO)"));
+    EXPECT_FALSE(ed->paErrors->isVisible());
+    EXPECT_TRUE(ed->edStatus->text().isEmpty());
+    EXPECT_EQ(ed->stNapak, 0);
+    EXPECT_TRUE(ed->meEdit->text().isEmpty());
+    EXPECT_EQ(ed->meEdit->lineEnd(), QStringLiteral("\r\n"));
 }
 
 TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
@@ -320,7 +431,8 @@ TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
     const QString dir = path(QStringLiteral("sql")) + QLatin1Char('/');
     TfmEditPL* first = openEditPL(*main);
     {
-        Answers pick(shell::mrOk, a);
+        ModalAnswers pick(shell::mrOk);
+        pick.file(a);
         first->spLoadClick();
     }
     EXPECT_TRUE(iniKey(1).startsWith(QStringLiteral("a.sql/") + dir + QLatin1Char('/')));
@@ -332,7 +444,8 @@ TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
     ASSERT_TRUE(second->lbHistFile->isVisible());
     EXPECT_EQ(listLines(second), QStringList({ QStringLiteral("A         ") + dir }));
     {
-        Answers pick(shell::mrOk, b);
+        ModalAnswers pick(shell::mrOk);
+        pick.file(b);
         second->spLoadClick();
         EXPECT_EQ(pick.fileDialogs, 1);
     }
@@ -366,7 +479,7 @@ TEST_F(EditPLWindow, RecentListAcrossEditorsAndStarts)
     // The last one: the file dialog follows.
     third->lbHistFile->setCurrentRow(0);
     {
-        Answers none(shell::mrCancel);
+        ModalAnswers none(shell::mrCancel);
         third->miHistFileDelete->trigger();
         EXPECT_EQ(none.fileDialogs, 1);
     }
@@ -393,8 +506,9 @@ TEST_F(EditPLWindow, TemplatesAreFoundCopiedStoredAndRolledBack)
     ed->btCopy->click();
     EXPECT_TRUE(ed->meEdit->text().contains(QStringLiteral("FOR r IN (SELECT * FROM ORDERS) LOOP\r\n  NULL;")));
 
-    // A new template: visible in the main session, held there as pending work.
+    // A new template starts empty: visible in the main session, held there as pending work.
     ed->btNew->click();
+    EXPECT_TRUE(ed->meTemplate->toPlainText().isEmpty());
     EXPECT_FALSE(ed->btFindTpl->isEnabled());
     EXPECT_TRUE(ed->btSaveTemplate->isEnabled());
     ed->edTemplate->setText(QStringLiteral("mytpl"));
@@ -508,6 +622,7 @@ TEST_F(EditPLWindow, SlovenianTexts)
     TfmEditPL* ed = openEditPL(*main);
     EXPECT_EQ(ed->windowTitle(), QStringLiteral("PL/SQL Urejevalnik  (VOXA@DEMO)"));
     EXPECT_EQ(ed->nizVTrans, QStringLiteral("Odprta transakcija. Prevajanje ni možno!"));
+    EXPECT_EQ(ed->nizSaveChanges, QStringLiteral("Shranim spremembe?"));
     EXPECT_EQ(ed->btCloseErrorScreen->text(), QStringLiteral("Zapri napake"));
     EXPECT_EQ(ed->spCompile->toolTip(), QStringLiteral("Prevedi"));
     EXPECT_EQ(ed->laStErr->text(), QStringLiteral("Napake"));

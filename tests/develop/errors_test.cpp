@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-using plsqltest::Answers;
+using testsupport::ModalAnswers;
 using testsupport::waitFor;
 
 namespace {
@@ -130,12 +130,16 @@ TEST_F(ErrorsWindow, StatusViewSearchAndOrder)
 TEST_F(ErrorsWindow, CompileOneAndAll)
 {
     makeInvalidUnits();
+    ModalAnswers ok(shell::mrOk);
     TfmErrors* w = develop::openErrorsWindow(*main);
     EXPECT_EQ(names(w), QStringList({ "P_A1", "P_A2", "P_A3", "P_ARCHIVE_ORDERS" }));
-    // One: still invalid while its table is missing; the list shows it again.
+    // One: still invalid while its table is missing, and said so; the list shows it again.
     select(w, QStringLiteral("P_A2"));
     w->tbCompile->click();
     EXPECT_TRUE(w->lNapaka);
+    EXPECT_EQ(ok.texts,
+        QStringList { QStringLiteral("VOXA.P_A2 PROCEDURE is still invalid after the compile; its "
+                                     "errors are in the User Errors view.") });
     EXPECT_EQ(names(w).size(), 4);
     // Once the tables are there, a double click compiles one and Recompile All the rest.
     run(QStringLiteral("create table voxa.arch_t (a number)"));
@@ -150,9 +154,27 @@ TEST_F(ErrorsWindow, CompileOneAndAll)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("INVALID OBJECTS"));
     EXPECT_EQ(status(QStringLiteral("P_ARCHIVE_ORDERS")), QStringLiteral("VALID"));
     EXPECT_FALSE(w->cbPrekini->isVisible());
-    // An empty list compiles nothing and shows the invalid view again.
+    // Recompile All ends with what it did.
+    EXPECT_EQ(ok.texts.last(), QStringLiteral("Objects compiled: 3 of 3 (3 valid, 0 still invalid, 0 refused)."));
+    // An empty list compiles nothing, says nothing and shows the invalid view again.
+    const qsizetype said = ok.texts.size();
     w->tbCompileAll->click();
     EXPECT_TRUE(names(w).isEmpty());
+    EXPECT_EQ(ok.texts.size(), said);
+}
+
+// The next object-status window opens where the last one was closed, as large as it was.
+TEST_F(ErrorsWindow, KeepsItsPlaceAndSize)
+{
+    QPointer<TfmErrors> w = develop::openErrorsWindow(*main);
+    w->setGeometry(QRect(QPoint(0, 40), w->size() + QSize(0, 60)));
+    const QRect kept = w->geometry();
+    w->close();
+    ASSERT_TRUE(waitFor([&] { return w.isNull(); }));
+    TfmErrors* again = develop::openErrorsWindow(*main);
+    // (The test screen is narrower than the window can be: only its left edge may be moved to keep it on screen.)
+    EXPECT_EQ(again->size(), kept.size());
+    EXPECT_EQ(again->geometry().y(), kept.y());
 }
 
 TEST_F(ErrorsWindow, CancelAfterAFailureStopsBeforeTheNextObject)
@@ -187,8 +209,11 @@ TEST_F(ErrorsWindow, CancelAfterAFailureStopsBeforeTheNextObject)
             return false;
         }
     } person(w->cbPrekini);
+    ModalAnswers ok(shell::mrOk);
     w->tbCompileAll->click();
     EXPECT_EQ(person.shown, 1);
+    EXPECT_EQ(
+        ok.texts, QStringList { QStringLiteral("Objects compiled: 1 of 3 (0 valid, 1 still invalid, 0 refused).") });
     EXPECT_EQ(status(QStringLiteral("P_A3")), QStringLiteral("INVALID"));
     EXPECT_EQ(status(QStringLiteral("P_ARCHIVE_ORDERS")), QStringLiteral("INVALID"));
     EXPECT_FALSE(w->cbPrekini->isVisible());
@@ -211,17 +236,17 @@ TEST_F(ErrorsWindow, DropAsksAndTheListFollows)
     EXPECT_EQ(names(w), QStringList({ "Drop Me" }));
     select(w, QStringLiteral("Drop Me"));
     {
-        Answers no(shell::mrNo);
+        ModalAnswers no(shell::mrNo);
         w->btDropObject->click();
         ASSERT_EQ(no.texts.size(), 1);
         EXPECT_TRUE(no.texts.first().contains(QStringLiteral("VOXA.Drop Me PROCEDURE")));
     }
     EXPECT_EQ(status(QStringLiteral("Drop Me")), QStringLiteral("VALID"));
     {
-        Answers yes(shell::mrYes);
+        ModalAnswers yes(shell::mrYes);
         w->btDropObject->click();
         ASSERT_EQ(yes.texts.size(), 2);
-        EXPECT_EQ(yes.texts.last(), QStringLiteral("VOXA.Drop Me PROCEDURE  DROPED"));
+        EXPECT_EQ(yes.texts.last(), QStringLiteral("VOXA.Drop Me PROCEDURE  DROPPED"));
     }
     EXPECT_TRUE(status(QStringLiteral("Drop Me")).isEmpty());
     EXPECT_FALSE(names(w).contains(QStringLiteral("Drop Me")));
@@ -237,7 +262,7 @@ TEST_F(ErrorsWindow, DdlOnTheMainSessionAsksAboutOtherWindowsWork)
     const int before = int(names(w).size());
     run(QStringLiteral("create table voxa.arch_t (a number)"));
     {
-        Answers no(shell::mrNo);
+        ModalAnswers no(shell::mrNo);
         w->tbCompileAll->click();
         ASSERT_EQ(no.texts.size(), 1);
         EXPECT_TRUE(no.texts.first().contains(QStringLiteral("fmOther: edits")));

@@ -1,5 +1,5 @@
 // The main window logged on to a fresh demo database as VOXA, with the PL/SQL windows registered, for the tests of
-// the PL/SQL editor and the object-status window; and a person who answers the dialogs those windows show.
+// the PL/SQL editor and the object-status window.
 #pragma once
 
 #include "db/drivers.h"
@@ -9,59 +9,16 @@
 #include "engine/kit/kit.h"
 #include "platform/configdir.h"
 #include "shell/Main.h"
+#include "support/modalanswers.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QFileDialog>
-#include <QLabel>
-#include <QTimer>
 
 #include <memory>
 
 namespace plsqltest {
-
-// Answers every modal dialog that comes up (the system's message dialog) with the result given, and keeps their
-// texts; a file dialog gets the file given, or is cancelled when there is none.
-class Answers : public QObject {
-public:
-    explicit Answers(int result, const QString& file = {})
-        : answer(result)
-        , file(file)
-    {
-        timer.setInterval(15);
-        QObject::connect(&timer, &QTimer::timeout, this, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            if (auto* files = qobject_cast<QFileDialog*>(w)) {
-                ++fileDialogs;
-                if (this->file.isEmpty()) {
-                    files->reject();
-                    return;
-                }
-                files->selectFile(this->file);
-                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-                return;
-            }
-            if (auto* dlg = qobject_cast<QDialog*>(w)) {
-                QString text;
-                for (QLabel* l : dlg->findChildren<QLabel*>())
-                    text += l->text();
-                texts << text;
-                dlg->done(answer);
-            }
-        });
-        timer.start();
-    }
-    int answer;
-    QString file;
-    QStringList texts;
-    int fileDialogs = 0;
-    QTimer timer;
-};
 
 class PlsqlWindowTest : public testsupport::TempDirTest {
 protected:
@@ -106,7 +63,7 @@ protected:
     // Closes every tool window, answering No to any question, and waits until they are gone.
     static void closeToolWindows()
     {
-        Answers no(7);
+        testsupport::ModalAnswers no(7);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && !qobject_cast<TfmMain*>(w) && w->testAttribute(Qt::WA_DeleteOnClose))
                 w->close();
@@ -118,6 +75,8 @@ protected:
                 return true;
             },
             5000);
+        // Closed windows are deleted now, not left for a later test to meet.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The first column of every row of a query on a session of its own (what others see) or on the main session.

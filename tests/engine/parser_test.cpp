@@ -59,6 +59,21 @@ TEST(Parser, DatetimeLiteralsTypesAndTimeZones)
     EXPECT_EQ(parse("select interval '1' day(10) from dual").error->code, 30088);
 }
 
+TEST(Parser, SqlJsonClauses)
+{
+    // Oracle's grammar of the SQL/JSON functions: every clause, in the order Oracle takes them; IS [NOT] JSON;
+    // JSON_TABLE's COLUMNS with FOR ORDINALITY, FORMAT JSON, EXISTS and NESTED PATH; TRANSLATE ... USING.
+    checkDumps({
+        { R"sql(select json_value(doc format json, '$.a' returning number default 0 on error null on empty), json_query(doc, '$.b' returning varchar2(100) pretty ascii with conditional wrapper empty object on error) from t where json_exists(doc, '$?(@.a == $v)' passing 1 as v true on error) and doc is json strict with unique keys and doc is not json)sql",
+            R"sql(SELECT JSON_VALUE(DOC FORMAT JSON, '$.a' RETURNING NUMBER DEFAULT 0 ON ERROR NULL ON EMPTY), JSON_QUERY(DOC, '$.b' RETURNING VARCHAR2(100) PRETTY ASCII WITH CONDITIONAL ARRAY WRAPPER EMPTY OBJECT ON ERROR) FROM T WHERE ((JSON_EXISTS(DOC, '$?(@.a == $v)' PASSING 1 AS V TRUE ON ERROR) AND (DOC IS JSON STRICT WITH UNIQUE KEYS)) AND (NOT (DOC IS JSON))))sql" },
+        { R"sql(select json_object(key 'a' value 1, 'b' value x format json absent on null returning clob strict with unique keys), json_array(1, null, y format json null on null), json_arrayagg(a order by b desc absent on null), json_objectagg(key k value v with unique keys) from t)sql",
+            R"sql(SELECT JSON_OBJECT(KEY 'a' VALUE 1, KEY 'b' VALUE X FORMAT JSON ABSENT ON NULL RETURNING CLOB STRICT WITH UNIQUE KEYS), JSON_ARRAY(1, NULL, Y FORMAT JSON NULL ON NULL), JSON_ARRAYAGG(A ORDER BY B DESC ABSENT ON NULL), JSON_OBJECTAGG(KEY K VALUE V WITH UNIQUE KEYS) FROM T)sql" },
+        { R"sql(select * from t, json_table(t.doc, '$.rows[*]' error on error columns (rn for ordinality, a varchar2(10) path '$.a' default 'x' on empty, b number exists path '$.b', c format json with wrapper, nested path '$.d[*]' columns (e date path '$.e'))) jt)sql",
+            R"sql(SELECT * FROM T, JSON_TABLE(T.DOC, '$.rows[*]' ERROR ON ERROR COLUMNS (RN FOR ORDINALITY, A VARCHAR2(10) PATH '$.a' DEFAULT 'x' ON EMPTY, B NUMBER EXISTS PATH '$.b', C FORMAT JSON WITH UNCONDITIONAL ARRAY WRAPPER, NESTED PATH '$.d[*]' COLUMNS (E DATE PATH '$.e'))) JT)sql" },
+        { R"sql(select translate(name using nchar_cs), translate(a, 'ab', 'ba') from t)sql", R"sql(SELECT TRANSLATE(NAME USING NCHAR_CS), TRANSLATE(A, 'ab', 'ba') FROM T)sql" },
+    });
+}
+
 TEST(Parser, Queries)
 {
     // Oracle's grammar: comma and ANSI joins, (+) marks, hierarchy clauses, set operators of equal precedence

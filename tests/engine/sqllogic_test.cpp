@@ -4,7 +4,8 @@
 // Oracle behaviour it checks there). Records:
 //   statement ok                 the statement succeeds
 //   statement ok 3               ... and processes 3 rows
-//   statement error ORA-00942    the statement fails with that code (more text after it must begin the message)
+//   statement error ORA-00942    the statement fails with that code (more text after it must begin the message,
+//                                whose lines are read as one: "ORA-06550: line 2, column 3: PLS-00201: ...")
 //   query [rowsort]              the query's rows, after a line "----", one row per line, values separated by one
 //                                blank; NULL is "NULL", numbers in Oracle's default text, dates as
 //                                "YYYY-MM-DD HH:MM:SS"; rowsort compares the rows sorted
@@ -145,7 +146,10 @@ TEST_P(SqlLogic, Cases)
                     while (r.cursor && r.cursor->next()) { }
                     ADD_FAILURE() << where << ": succeeded, expected " << expected << "\n" << sql;
                 } catch (const engine::Error& e) {
-                    EXPECT_EQ(e.message().compare(0, expected.size(), expected), 0)
+                    // The message's lines read as one, so a compile error's PLS line follows its ORA-06550 line.
+                    std::string got = e.message();
+                    std::replace(got.begin(), got.end(), '\n', ' ');
+                    EXPECT_EQ(got.compare(0, expected.size(), expected), 0)
                         << where << ": got " << e.message() << ", expected " << expected << "\n"
                         << sql;
                 }

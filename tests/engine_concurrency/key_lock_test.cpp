@@ -9,6 +9,15 @@ using enginetest::SessionThreads;
 
 namespace {
 
+struct WaitCase {
+    const char* name;
+    std::vector<std::string> first; // what session A does and leaves open
+    const char* second; // B's statement, which waits for A
+    bool commit; // how A ends
+    int code; // B's outcome
+    std::vector<std::string> after; // the table once B commits
+};
+
 class KeyLockTest : public SessionThreads {
 protected:
     std::unique_ptr<engine::Session> a, b;
@@ -23,22 +32,13 @@ protected:
         a->commit();
     }
     std::vector<std::string> table() { return rows(*a, "SELECT id, name FROM t ORDER BY id"); }
+    // Each case: A does its part, B's statement waits for it, A ends, and B's outcome and the table are checked.
+    void runWaitCases(const std::vector<WaitCase>& cases);
 };
 
-struct WaitCase {
-    const char* name;
-    std::vector<std::string> first; // what session A does and leaves open
-    const char* second; // B's statement, which waits for A
-    bool commit; // how A ends
-    int code; // B's outcome
-    std::vector<std::string> after; // the table once B commits
-};
-
-} // namespace
-
-TEST_F(KeyLockTest, AStatementThatWouldAddAKeyOfAnOpenTransactionWaitsForIt)
+std::vector<WaitCase> waitCases()
 {
-    const std::vector<WaitCase> cases = {
+    return {
         { "unique name updated away, rolled back", { "UPDATE t SET name = 'uno' WHERE id = 1" },
             "INSERT INTO t VALUES (9, 'one', 0)", false, 1, { "1 one", "2 two" } },
         { "unique name updated away, committed", { "UPDATE t SET name = 'uno' WHERE id = 1" },
@@ -75,6 +75,12 @@ TEST_F(KeyLockTest, AStatementThatWouldAddAKeyOfAnOpenTransactionWaitsForIt)
         { "keys shifted onto an added key, committed", { "INSERT INTO t VALUES (3, 'three', 0)" },
             "UPDATE t SET id = id + 1 WHERE id < 3", true, 1, { "1 one", "2 two", "3 three" } },
     };
+}
+
+} // namespace
+
+void KeyLockTest::runWaitCases(const std::vector<WaitCase>& cases)
+{
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.name);
         for (const std::string& sql : c.first)
@@ -94,6 +100,27 @@ TEST_F(KeyLockTest, AStatementThatWouldAddAKeyOfAnOpenTransactionWaitsForIt)
         a->execute("INSERT INTO t VALUES (2, 'two', 0)");
         a->commit();
     }
+}
+
+TEST_F(KeyLockTest, AStatementThatWouldAddAKeyOfAnOpenTransactionWaitsForIt)
+{
+    runWaitCases(waitCases());
+}
+
+// Oracle: a statement whose BEFORE row triggers run writes each row after them, and waits for another
+// transaction's key and row locks as the statement would; also for a key only its trigger gives the row.
+TEST_F(KeyLockTest, RowsWrittenAfterTheirBeforeTriggersWaitAsTheStatementDoes)
+{
+    a->execute("CREATE TRIGGER t_before BEFORE INSERT OR UPDATE ON t FOR EACH ROW\n"
+               "BEGIN\n  :NEW.v := NVL(:NEW.v, 0) + 1;\n  IF :NEW.id = 30 THEN :NEW.id := 3; END IF;\nEND;");
+    std::vector<WaitCase> cases = waitCases();
+    cases.push_back({ "a key the trigger makes, rolled back", { "INSERT INTO t VALUES (3, 'three', 0)" },
+        "INSERT INTO t VALUES (30, 'drei', 0)", false, 0, { "1 one", "2 two", "3 drei" } });
+    cases.push_back({ "a key the trigger makes, committed", { "INSERT INTO t VALUES (3, 'three', 0)" },
+        "INSERT INTO t VALUES (30, 'drei', 0)", true, 1, { "1 one", "2 two", "3 three" } });
+    cases.push_back({ "a row another transaction updates", { "UPDATE t SET name = 'uno' WHERE id = 1" },
+        "UPDATE t SET name = name || '!' WHERE id = 1", true, 0, { "1 uno!", "2 two" } });
+    runWaitCases(cases);
 }
 
 TEST_F(KeyLockTest, ACommittedKeyFailsAtOnceEvenOnARowAnotherSessionLocked)

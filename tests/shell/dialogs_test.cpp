@@ -250,7 +250,37 @@ TEST(TdlgConfirm, OkNeedsNameAndWhenAskedReason)
     TdlgConfirm dialog(false);
     EXPECT_EQ(dialog.edNameSurname->maxLength(), 200);
     EXPECT_EQ(dialog.edReason->maxLength(), 200);
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Confirmation"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Potrditev"));
+}
+
+// The dialog speaks the interface language, and says when a reason is required.
+TEST(TdlgConfirm, TextsInBothLanguagesAndTheRequiredReason)
+{
+    struct Case {
+        const char* language;
+        bool needReason;
+        const char* name;
+        const char* reason;
+        const char* ok;
+        const char* cancel;
+    };
+    const Case cases[] = {
+        { "SLO", false, "Priimek in ime:", "Razlog:", "V redu", "Prekliči" },
+        { "SLO", true, "Priimek in ime:", "Razlog (obvezen):", "V redu", "Prekliči" },
+        { "ANG", false, "Surname and name:", "Reason:", "OK", "Cancel" },
+        { "ANG", true, "Surname and name:", "Reason (required):", "OK", "Cancel" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.needReason ? " reason" : ""));
+        TdlgConfirm dialog(c.needReason, nullptr, QString::fromLatin1(c.language));
+        EXPECT_EQ(dialog.laNameSurname->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(dialog.laReason->text(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(dialog.btOK->text(), QString::fromUtf8(c.ok));
+        EXPECT_EQ(dialog.btCancel->text(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(dialog.windowTitle(),
+            QLatin1String(c.language) == QLatin1String("SLO") ? QStringLiteral("Potrditev")
+                                                              : QStringLiteral("Confirmation"));
+    }
 }
 
 TEST(TdlgConfirm, GetConfirmationReturnsWhatWasTyped)

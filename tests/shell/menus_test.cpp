@@ -248,7 +248,7 @@ const Caption menuCaptions[] = {
     { "mmStructures", "Stru&ctures", "S&trukture" },
     { "mmTabStru", "&Tables", "Tabele" },
     { "mmPLSQLStru", "PL/SQL blocks", "PL/SQL bloki" },
-    { "mmGrantRevokerights", "Grant/Revoke rigjts", "Pravice" },
+    { "mmGrantRevokerights", "Grant/Revoke rights", "Pravice" },
     { "mmStatus", "&Errors", "&Napake" },
     { "mmCompare", "&Utilities", "Ra&zno" },
     { "mmActivateLargeRB", "Large RB Online", "Velik RB Online" },

@@ -46,6 +46,9 @@ public:
 
     QStringList texts; // the labels of every message dialog answered, in order
     int fileDialogs = 0;
+    int dialogs = 0; // every dialog answered, of any kind
+    // Every text answered, one after another, for a test's failure output.
+    QString all() const { return texts.join(QStringLiteral("\n---\n")); }
 
 private:
     void answerOne()
@@ -65,6 +68,9 @@ private:
         }
         answered = dialog;
         answeredAt = QDeadlineTimer(deadline);
+        ++dialogs;
+        // A dialog object shown again later (a window may keep one) is a new question: its hiding forgets the answer.
+        dialog->installEventFilter(this);
         for (const auto& h : handlers)
             if (h(dialog))
                 return;
@@ -107,15 +113,27 @@ private:
             return;
         }
         if (result < 0) {
-            for (auto* b : dialog->findChildren<QAbstractButton*>())
-                if (b->isVisible() && b->isEnabled() && (b->hasFocus() || b->property("default").toBool())) {
-                    b->click();
-                    return;
-                }
+            // The default button first (what Enter presses), else the button that has the focus.
+            for (const char* mark : { "default", "focus" })
+                for (auto* b : dialog->findChildren<QAbstractButton*>())
+                    if (b->isVisible() && b->isEnabled()
+                        && (qstrcmp(mark, "default") == 0 ? b->property("default").toBool() : b->hasFocus())) {
+                        b->click();
+                        return;
+                    }
             dialog->accept();
             return;
         }
         dialog->done(result);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == answered.data()) {
+            watched->removeEventFilter(this);
+            answered = nullptr;
+        }
+        return false;
     }
 
     static QString labelText(QDialog* d)

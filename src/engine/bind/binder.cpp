@@ -216,6 +216,19 @@ std::string BinderImpl::viewCondition(const std::string& sqlAlias)
 std::string BinderImpl::storeValue(
     const TableInfo& t, const ColumnInfo& c, const BExpr& value, bool isUpdate, int offset)
 {
+    return notNullChecked(t, c, storedValue(t, c, value, offset), isUpdate);
+}
+
+std::string BinderImpl::notNullChecked(const TableInfo& t, const ColumnInfo& c, const std::string& sql, bool isUpdate)
+{
+    if (c.type.nullable)
+        return sql;
+    return "ORA_STORE_NOTNULL(" + sql + ", " + emit::quoteText(quotedColumnName(t, c)) + ", " + (isUpdate ? "1" : "0")
+        + ")";
+}
+
+std::string BinderImpl::storedValue(const TableInfo& t, const ColumnInfo& c, const BExpr& value, int offset)
+{
     std::string sql = value.sql;
     if (!value.type.isNull) {
         OraType to = c.type.type;
@@ -250,8 +263,6 @@ std::string BinderImpl::storeValue(
         sql = "ORA_STORE_TEXT(" + sql + ", " + std::to_string(ct.size) + ", " + std::to_string(flags) + ", " + name
             + ")";
     }
-    if (!ct.nullable)
-        sql = "ORA_STORE_NOTNULL(" + sql + ", " + name + ", " + (isUpdate ? "1" : "0") + ")";
     return sql;
 }
 
@@ -305,7 +316,7 @@ BExpr nullTakesDefault(BinderImpl& b, const ColumnInfo& c, const BExpr& value)
 // none either (ORA-54013); DEFAULT is allowed for both.
 void BinderImpl::checkGeneratedInsert(const ColumnInfo& c, bool isDefault, int offset)
 {
-    if (isDefault)
+    if (isDefault || rowWrite)
         return;
     if (c.identityAlways)
         fail(32795, "cannot insert into a generated always identity column", offset);
@@ -365,6 +376,7 @@ void BinderImpl::returning(const sql::Returning& r, Scope& scope, BoundStatement
         s += (s.empty() ? "" : ", ") + e.sql;
     }
     out.sql += " RETURNING " + s;
+    out.returningSql = s;
 }
 
 void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
@@ -396,6 +408,14 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
     empty.sequenceAllowed = true;
     empty.columnsNotAllowed = true;
     std::vector<std::string> names, values;
+    // The same values before NOT NULL judges them, for a table whose BEFORE row triggers may still fill them.
+    std::vector<std::string> staged, physical;
+    auto add = [&](const ColumnInfo& c, const BExpr& v, int offset) {
+        physical.push_back(c.physicalName);
+        names.push_back(emit::quoteIdent(c.physicalName));
+        staged.push_back(storedValue(t, c, v, offset));
+        values.push_back(notNullChecked(t, c, staged.back(), false));
+    };
     std::string subSql;
     if (s.query) {
         sequenceBlock = s.query->body->as<sql::QueryBlock>();
@@ -411,8 +431,7 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
             v.sql = "q_.c" + std::to_string(i + 1);
             checkGeneratedInsert(*cols[i], false, s.query->offset);
             v = nullTakesDefault(*this, *cols[i], v);
-            names.push_back(emit::quoteIdent(cols[i]->physicalName));
-            values.push_back(storeValue(t, *cols[i], v, false, s.query->offset));
+            add(*cols[i], v, s.query->offset);
         }
     } else {
         if (s.values.size() > cols.size())
@@ -425,10 +444,9 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
             if (cols[i]->virtualColumn)
                 continue;
             BExpr v = isDefault || !s.values[i] ? defaultValue(*this, *cols[i]) : expr(*s.values[i], empty);
-            if (!isDefault && s.values[i])
+            if (!isDefault && s.values[i] && !rowWrite)
                 v = nullTakesDefault(*this, *cols[i], v);
-            names.push_back(emit::quoteIdent(cols[i]->physicalName));
-            values.push_back(storeValue(t, *cols[i], v, false, s.values[i] ? s.values[i]->offset : s.offset));
+            add(*cols[i], v, s.values[i] ? s.values[i]->offset : s.offset);
         }
     }
     // Columns left out take their DEFAULT; a NOT NULL one without a default fails as Oracle fails.
@@ -438,15 +456,24 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
             continue;
         if (!c.defaultText && c.type.nullable)
             continue;
-        BExpr v = defaultValue(*this, c);
-        names.push_back(emit::quoteIdent(c.physicalName));
-        values.push_back(storeValue(t, c, v, false, s.offset));
+        add(c, defaultValue(*this, c), s.offset);
     }
-    std::string list, vals;
+    std::string list, vals, stagedVals;
+    BoundStatement::RowSource rows;
     for (size_t i = 0; i < names.size(); ++i) {
         list += (i ? ", " : "") + names[i];
         vals += (i ? ", " : "") + values[i];
+        stagedVals += (i ? ", " : "") + staged[i];
     }
+    rows.columns = physical;
+    rows.singleRow = !s.query;
+    if (names.empty())
+        rows.sql = "SELECT NULL";
+    else if (s.query)
+        rows.sql = "SELECT " + stagedVals + " FROM (" + subSql + ") AS q_ WHERE 1";
+    else
+        rows.sql = "SELECT " + stagedVals;
+    out.rowSource = std::move(rows);
     const std::string into = "INSERT INTO " + emit::quoteIdent(t.physicalName);
     if (names.empty())
         out.sql = into + " DEFAULT VALUES";
@@ -481,6 +508,14 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
     scope.sources.push_back(dmlSource(t, s.alias, alias));
     std::vector<const ColumnInfo*> done;
     std::vector<std::pair<std::string, std::string>> sets; // column, new value
+    BoundStatement::RowSource rows;
+    std::string staged; // the new values before NOT NULL judges them (see BoundStatement::rowSource)
+    auto assign = [&](const ColumnInfo& c, const BExpr& v, int offset) {
+        const std::string value = storedValue(t, c, v, offset);
+        staged += ", " + value;
+        rows.columns.push_back(c.physicalName);
+        sets.push_back({ emit::quoteIdent(c.physicalName), notNullChecked(t, c, value, true) });
+    };
     for (const auto& set : s.sets) {
         std::vector<const ColumnInfo*> cols;
         for (const auto& id : set.columns) {
@@ -491,7 +526,7 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
                 fail(957, "duplicate column name", id.offset);
             if (c->joinedColumn)
                 fail(1779, "cannot modify a column which maps to a non key-preserved table", id.offset);
-            if (c->identityAlways)
+            if (c->identityAlways && !rowWrite)
                 fail(32796, "cannot update a generated always identity column", id.offset);
             if (c->virtualColumn)
                 fail(54017, "UPDATE operation disallowed on virtual columns", id.offset);
@@ -503,8 +538,7 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
             scope.sequenceAllowed = true;
             BExpr v = set.isDefault || !set.value ? defaultValue(*this, *cols[0]) : expr(*set.value, scope);
             scope.sequenceAllowed = false;
-            sets.push_back({ emit::quoteIdent(cols[0]->physicalName),
-                storeValue(t, *cols[0], v, true, set.value ? set.value->offset : set.offset) });
+            assign(*cols[0], v, set.value ? set.value->offset : set.offset);
             continue;
         }
         const auto* sq = set.value ? set.value->as<sql::SubqueryExpr>() : nullptr;
@@ -521,10 +555,13 @@ void BinderImpl::update(const sql::UpdateStmt& s, BoundStatement& out)
             v.sql = "(SELECT CASE WHEN COUNT(*) > 1 THEN ORA_RAISE_ERROR(1427, 'single-row subquery returns more "
                     "than one row') ELSE MAX(q_.c"
                 + std::to_string(i + 1) + ") END FROM (SELECT * FROM (" + sub.sql + ") LIMIT 2) AS q_)";
-            sets.push_back({ emit::quoteIdent(cols[i]->physicalName), storeValue(t, *cols[i], v, true, set.value->offset) });
+            assign(*cols[i], v, set.value->offset);
         }
     }
     const std::string where = withViewCondition(dmlWhere(s.where.get(), scope), viewCondition(alias));
+    rows.sql = "SELECT " + scope.sources[0].rownoSql + staged + " FROM " + scope.sources[0].fromSql
+        + (where.empty() ? "" : " WHERE " + where);
+    out.rowSource = std::move(rows);
     // Oracle reads the table as it was when the statement began. SQLite evaluates a row's new values and its
     // WHERE when it reaches the row, after the rows before it changed: when they read the table itself (a
     // correlated subquery, a self-join view's other side), the rows and their new values are taken first.
@@ -565,6 +602,7 @@ void BinderImpl::finishDml(const TableInfo& t, const Source& target, const std::
     lock.table = t.object;
     lock.physicalName = t.physicalName;
     lock.rowNumberColumn = t.rowNumberColumn;
+    dmlRowno = target.rownoSql;
     const std::string& rowsWhere = lockWhere ? *lockWhere : where;
     lock.rowsSql
         = "SELECT " + target.rownoSql + " FROM " + target.fromSql + (rowsWhere.empty() ? "" : " WHERE " + rowsWhere);
@@ -689,6 +727,53 @@ BoundStatementPtr bindStatement(const sql::Statement& statement, std::string_vie
     detail::finish(b, *out);
     if (b.dmlViewCheckOption && (out->kind == StatementKind::Insert || out->kind == StatementKind::Update))
         return checkedThroughView(b, out);
+    return out;
+}
+
+BoundStatementPtr bindRowWrite(StatementKind kind, const ObjectRef& table, const std::vector<std::string>& columns,
+    const CatalogLookup& catalog, const SessionContext& context)
+{
+    auto quoted = [](const std::string& n) { return "\"" + n + "\""; };
+    std::string text, list, values;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::string bind = ":" + std::to_string(i + 1);
+        list += (i ? ", " : "") + quoted(columns[i]);
+        values += (i ? ", " : "") + (kind == StatementKind::Update ? quoted(columns[i]) + " = " + bind : bind);
+    }
+    const std::string table_ = quoted(table.owner) + "." + quoted(table.name);
+    if (kind == StatementKind::Insert)
+        text = "INSERT INTO " + table_ + " (" + list + ") VALUES (" + values + ")";
+    else if (kind == StatementKind::Update)
+        text = "UPDATE " + table_ + " SET " + values;
+    else
+        text = "DELETE FROM " + table_;
+    sql::ParseResult parsed = sql::parse(text);
+    if (!parsed.ok())
+        throw Error(600, "internal error: row write of " + table_, -1);
+    detail::BinderImpl b(text, catalog, context);
+    b.rowWrite = true;
+    auto out = std::make_shared<BoundStatement>();
+    out->kind = kind;
+    if (kind == StatementKind::Insert)
+        b.insert(*parsed.statement->as<sql::InsertStmt>(), *out);
+    else if (kind == StatementKind::Update)
+        b.update(*parsed.statement->as<sql::UpdateStmt>(), *out);
+    else
+        b.remove(*parsed.statement->as<sql::DeleteStmt>(), *out);
+    detail::finish(b, *out);
+    // The statement whose row this is had its privileges checked; the row is its.
+    out->accesses.clear();
+    out->rowSource.reset();
+    if (kind != StatementKind::Insert) {
+        // The row by its number, which SQLite finds by its key; the caller locked it.
+        ParamSlot row;
+        row.name = "ROW$";
+        row.expected = types::ExprType::number();
+        out->params.push_back(row);
+        out->sql += " WHERE " + b.dmlRowno + " = ?" + std::to_string(out->params.size());
+        out->dmlTarget->rowsSql.clear();
+        out->restrictedSql.clear();
+    }
     return out;
 }
 

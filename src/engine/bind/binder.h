@@ -19,6 +19,13 @@ namespace engine::bind {
 BoundStatementPtr bindStatement(const sql::Statement& statement, std::string_view text, const CatalogLookup& catalog,
     const SessionContext& context, const ExternalNames* external = nullptr);
 
+// The statement that writes one row of a table once its BEFORE row triggers ran (exec/row_writes.h): INSERT of
+// `columns` (the table's column names) from the binds :1, :2, ...; UPDATE of `columns` of the row whose number is
+// bound as ROW$; DELETE of that row. The values are converted and checked as any INSERT's or UPDATE's, NOT NULL
+// included; a generated column takes the value given. No privilege is checked: the row is a checked statement's.
+BoundStatementPtr bindRowWrite(StatementKind kind, const ObjectRef& table, const std::vector<std::string>& columns,
+    const CatalogLookup& catalog, const SessionContext& context);
+
 // The public kind of a parsed statement, as the engine reports it to its clients.
 StatementKind statementKindOf(sql::StatementKind kind);
 

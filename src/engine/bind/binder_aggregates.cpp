@@ -66,6 +66,13 @@ BExpr BinderImpl::aggregate(const sql::FunctionCallExpr& e, Scope& scope, const 
     if (!analytic)
         scope.inAggregate = true;
     auto arg = [&](size_t i) { return expr(*e.args[i], scope); };
+    if (e.json) {
+        // JSON_ARRAYAGG, JSON_OBJECTAGG
+        BExpr j = jsonFunction(e, scope, window);
+        j.aggregate = out.aggregate;
+        j.local = true;
+        return j;
+    }
 
     if (e.withinGroup && name != "LISTAGG" && name != "PERCENTILE_CONT" && name != "PERCENTILE_DISC")
         fail(3001, "unimplemented feature: " + name + " ... WITHIN GROUP", e.offset);

@@ -21,6 +21,9 @@ std::string withoutPrefix(const std::string& m)
 Source BinderImpl::collectionSource(const sql::CollectionRef& c, Scope& scope)
 {
     const sql::Expr& e = *c.collection;
+    if (const auto* jt = e.as<sql::FunctionCallExpr>();
+        jt && jt->json && jt->name.size() == 1 && jt->name[0].quoted && jt->name[0].name == sql::kJsonTableName)
+        return jsonTableSource(c, *jt, scope);
     std::string valueSql;
     std::function<std::string(const std::string&)> upTo;
     CollectionRows rows;

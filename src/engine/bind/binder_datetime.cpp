@@ -314,8 +314,6 @@ std::optional<BExpr> BinderImpl::datetimeFunction(
         argCount(1, 3);
         const ExprType to = types::timestampType(
             name == "TO_TIMESTAMP" ? OraType::Timestamp : OraType::TimestampTz, 9);
-        if (args.size() > 2)
-            fail(3001, "unimplemented feature: " + name + " with NLS parameters", offsetOf(2));
         if (args[0].type.isNull)
             return done("NULL", to);
         if (args[0].type.type == OraType::Date || types::isTimestamp(args[0].type.type)) {

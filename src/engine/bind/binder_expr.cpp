@@ -325,6 +325,13 @@ BExpr BinderImpl::expr(const sql::Expr& e, Scope& scope)
         }
         if (a.type.isNull)
             return a;
+        if (types::isInterval(a.type.type)) {
+            // an interval is held as its integer of months or nanoseconds: negated as it stands
+            if (u.op == sql::UnaryExpr::Op::Minus)
+                a.sql = "(-" + a.sql + ")";
+            a.literalText.clear();
+            return a;
+        }
         a = converted(a, OraType::Number, u.operand->offset);
         if (u.op == sql::UnaryExpr::Op::Minus) {
             // SQLite's minus would read a number kept as text (more digits than a double) as a double.
@@ -872,12 +879,28 @@ BExpr BinderImpl::binary(const sql::BinaryExpr& e, Scope& scope)
         out.type = ExprType::nullLiteral();
         bool first = true;
         std::string s;
+        // The most bytes the result may have: past VARCHAR2's 4,000 in SQL it is checked (ORA-01489), unless a CLOB
+        // or LONG operand makes the result one.
+        int64_t most = 0;
+        bool unbounded = false;
         for (const sql::Expr* x : operands) {
             BExpr v = expr(*x, scope);
             out.local = out.local || v.local;
             out.aggregate = out.aggregate || v.aggregate;
             if (v.type.isNull)
                 continue;
+            if (v.type.type == OraType::Clob || v.type.type == OraType::Long)
+                unbounded = true;
+            else if (v.type.isBind)
+                most += 32767;
+            else if (!v.literalText.empty())
+                most += static_cast<int64_t>(v.literalText.size());
+            else if (types::isCharacter(v.type.type))
+                most += v.type.size <= 0 ? 32767 : v.type.byteSemantics ? v.type.size : 4LL * v.type.size;
+            else if (v.type.type == OraType::Raw)
+                most += v.type.size <= 0 ? 32767 : 2LL * v.type.size;
+            else
+                most += 75; // a number's, a date's or an interval's text
             ExprType vt = v.type;
             if (!types::isCharacter(v.type.type) && !v.type.isBind) {
                 if (v.type.type == OraType::Blob || v.type.type == OraType::Raw)
@@ -895,6 +918,8 @@ BExpr BinderImpl::binary(const sql::BinaryExpr& e, Scope& scope)
         }
         out.type.isNull = false;
         out.sql = "NULLIF(" + s + ", '')";
+        if (!unbounded && most > types::kMaxVarchar2)
+            out.sql = "ORA_CONCAT_LIMIT(" + out.sql + ")";
         return out;
     }
     BExpr l = expr(*e.left, scope);

@@ -40,9 +40,25 @@ std::optional<BExpr> BinderImpl::storedFunction(const std::vector<sql::Identifie
     if (namedArgs)
         for (size_t i = 0; i < namedArgs->size() && i < argNames.size(); ++i)
             argNames[i] = (*namedArgs)[i].name;
+    // The arguments are bound when the overloads need their types, and then only once.
+    std::vector<BExpr> boundArgs;
+    bool argsBound = false;
+    auto bindArgs = [&]() {
+        if (!argsBound && args)
+            for (size_t i = 0; i < args->size(); ++i)
+                boundArgs.push_back(bound && i < bound->size() ? (*bound)[i] : expr(*(*args)[i], scope));
+        argsBound = true;
+    };
+    auto argTypes = [&]() {
+        bindArgs();
+        std::vector<types::ExprType> t;
+        for (const BExpr& b : boundArgs)
+            t.push_back(b.type);
+        return t;
+    };
     std::optional<bind::SessionContext::StoredFunction> found;
     try {
-        found = context.storedFunction(names, argNames);
+        found = context.storedFunction(names, argNames, argTypes);
     } catch (const Error& e) {
         // the error's text as the call found it, placed at the call
         const std::string& m = e.message();
@@ -54,12 +70,14 @@ std::optional<BExpr> BinderImpl::storedFunction(const std::vector<sql::Identifie
     dependsOn.insert(found->objectId);
     BExpr r;
     r.sql = found->callPrefix;
-    if (args)
-        for (size_t i = 0; i < args->size(); ++i) {
-            BExpr b = bound && i < bound->size() ? (*bound)[i] : expr(*(*args)[i], scope);
-            r.sql += ", " + b.sql;
-            r.aggregate = r.aggregate || b.aggregate;
-        }
+    bindArgs();
+    for (size_t i = 0; i < boundArgs.size(); ++i) {
+        BExpr b = boundArgs[i];
+        if (i < found->argConversions.size() && found->argConversions[i])
+            b = converted(b, *found->argConversions[i], (*args)[i]->offset);
+        r.sql += ", " + b.sql;
+        r.aggregate = r.aggregate || b.aggregate;
+    }
     r.sql += ")";
     r.type = found->type;
     r.type.nullable = true;

@@ -4,6 +4,8 @@
 #include "engine/emit/number_order.h"
 #include "engine/types/oratype_datetime.h"
 #include "engine/bind/binder_walk.h"
+#include "engine/fn/nls_params.h"
+#include "engine/fn/oraerror.h"
 #include "engine/fn/registry.h"
 
 #include <algorithm>
@@ -62,6 +64,8 @@ bool familyMatches(fn::FnType want, const ExprType& t)
 BExpr BinderImpl::function(const sql::FunctionCallExpr& e, Scope& scope)
 {
     std::string name = e.functionName().name;
+    if (e.json && !e.over && !isAggregateCall(e))
+        return jsonFunction(e, scope, nullptr);
     if (e.name.size() == 1 && !e.dblink) {
         if (e.over)
             return analytic(e, scope);
@@ -111,6 +115,7 @@ BExpr BinderImpl::function(const sql::FunctionCallExpr& e, Scope& scope)
     if (sql::isAtTimeZone(e))
         return atTimeZone(args[0], args.size() > 1 ? &args[1] : nullptr, e.offset);
     if (e.name.size() == 1 && !e.dblink) {
+        nlsArgument(e, name, args);
         if (auto r = datetimeFunction(e, name, args))
             return *r;
         if (auto r = conversionFunction(e, name, args))
@@ -270,6 +275,16 @@ BExpr BinderImpl::function(const sql::FunctionCallExpr& e, Scope& scope)
         out.type = ExprType::varchar2(std::max(source.type.size, 1));
         return out;
     }
+    if (name == "TRANSLATE" && !e.keyword.empty() && args.size() == 1) {
+        // TRANSLATE(text USING CHAR_CS | NCHAR_CS): the text in the database's or the national character set, both
+        // of which are UTF-8 here, so the characters stay as they are.
+        BExpr v = args[0];
+        if (!v.type.isNull && v.type.type != OraType::Clob)
+            v = converted(v, OraType::Varchar2, e.args[0]->offset);
+        v.type.isTextLiteral = false;
+        v.literalText.clear();
+        return v;
+    }
     if (name == "CAST" && e.castType && args.size() == 1) {
         const std::string& tn = e.castType->name;
         OraType to = OraType::Varchar2;
@@ -392,6 +407,36 @@ BExpr BinderImpl::function(const sql::FunctionCallExpr& e, Scope& scope)
 
 // Conversions that only retype a value or have a form of their own: NULLIF, NANVL, TO_CLOB, TO_NCLOB, TO_BLOB,
 // ROWIDTOCHAR, HEXTORAW, EMPTY_BLOB, EMPTY_CLOB; CURRENT_DATE.
+// The NLS parameter of TO_CHAR, TO_DATE, TO_NUMBER and TO_TIMESTAMP[_TZ] (a text literal): checked for the
+// function (ORA-12702, ORA-03001 for what the engine cannot write), dropped when it changes nothing, else passed on
+// to the number functions, which write D, G, L and U with its characters.
+void BinderImpl::nlsArgument(const sql::FunctionCallExpr& e, const std::string& name, std::vector<BExpr>& args)
+{
+    if (args.size() != 3 || e.args.size() != 3
+        || (name != "TO_CHAR" && name != "TO_DATE" && name != "TO_NUMBER" && name != "TO_TIMESTAMP"
+            && name != "TO_TIMESTAMP_TZ"))
+        return;
+    const auto* l = e.args[2]->as<sql::LiteralExpr>();
+    if (args[2].type.isNull)
+        return;
+    if (!l || l->type != sql::LiteralExpr::Type::Text)
+        fail(3001, "unimplemented feature: an NLS parameter that is not a literal", e.args[2]->offset);
+    const OraType first = args[0].type.type;
+    const bool dates = name == "TO_DATE" || name == "TO_TIMESTAMP" || name == "TO_TIMESTAMP_TZ"
+        || (name == "TO_CHAR" && (first == OraType::Date || types::isNewDatetime(first)));
+    try {
+        fn::NlsParameters nls = fn::NlsParameters::parse(l->text);
+        if (dates)
+            nls.checkForDates();
+        else
+            nls.checkForNumbers();
+        if (dates || nls.isDefault())
+            args.resize(2);
+    } catch (const fn::OraError& err) {
+        fail(err.code(), err.message().substr(err.message().find(": ") + 2), e.args[2]->offset);
+    }
+}
+
 std::optional<BExpr> BinderImpl::conversionFunction(
     const sql::FunctionCallExpr& e, const std::string& name, std::vector<BExpr>& args)
 {

@@ -178,6 +178,10 @@ public:
     // temporary table holding the row numbers of the rows its UPDATE changed, the only rows it may delete.
     const ComposedSource* composed = nullptr;
     std::string dmlRowsFilter;
+    // A row written once its BEFORE row triggers ran (bindRowWrite): the values are what the triggers left, so a
+    // generated column takes one and DEFAULT ON NULL is not applied again. finishDml notes the target's row number.
+    bool rowWrite = false;
+    std::string dmlRowno;
     // The enclosing PL/SQL block's names, asked when a name is no column (binder_external.cpp).
     const ExternalNames* external = nullptr;
     // Whose privileges decide on the objects named here: empty for the session's user; a view's owner while its
@@ -229,6 +233,7 @@ public:
     BExpr datetimeLiteral(const sql::LiteralExpr& l, int offset);
     BExpr datetimeCompare(const BExpr& l, const std::string& op, const BExpr& r, int offset);
     BExpr datetimeArithmetic(char op, const BExpr& l, const BExpr& r, int offset);
+    void nlsArgument(const sql::FunctionCallExpr& e, const std::string& name, std::vector<BExpr>& args);
     std::optional<BExpr> datetimeFunction(
         const sql::FunctionCallExpr& e, const std::string& name, const std::vector<BExpr>& args);
     BExpr systimestamp();
@@ -273,6 +278,16 @@ public:
     // PIVOT and UNPIVOT (binder_pivot.cpp): the row source each makes of its source.
     Source pivotSource(const sql::PivotRef& p, Scope& scope);
     Source collectionSource(const sql::CollectionRef& c, Scope& scope); // binder_collection.cpp
+    // SQL/JSON (binder_json.cpp): the functions (`window` set for an aggregate's OVER), JSON_TABLE's rows
+    BExpr jsonFunction(const sql::FunctionCallExpr& e, Scope& scope, const std::string* window);
+    Source jsonTableSource(const sql::CollectionRef& c, const sql::FunctionCallExpr& f, Scope& scope);
+    std::string jsonPath(const sql::Expr& e);
+    BExpr jsonDocument(const sql::Expr& e, Scope& scope);
+    std::pair<std::string, int> jsonInput(const sql::Expr& e, bool formatJson, Scope& scope);
+    std::string jsonColumns(const std::vector<sql::JsonColumn>& columns, int tableOnError, std::vector<SrcColumn>& out,
+        const std::string& alias, Scope& scope);
+    types::ExprType jsonReturning(
+        const std::optional<sql::DataType>& t, bool textOnly, int offset, int& code, int& size);
     std::string constructorRows(const SessionContext::StoredCollectionFunction& type,
         const std::vector<sql::ExprPtr>* args, Scope& scope, int offset);
     Source unpivotSource(const sql::UnpivotRef& u, Scope& scope);
@@ -319,7 +334,11 @@ public:
     std::string joinViewCondition(const std::string& sqlAlias);
     // ORA-03001 for RETURNING a column the changed table does not hold.
     void refuseJoinedReturning(const sql::Returning& r);
+    // A value on its way into a column: converted to the column's type, its length and precision checked, then
+    // (storeValue) its NOT NULL.
     std::string storeValue(const TableInfo& t, const ColumnInfo& c, const BExpr& value, bool isUpdate, int offset);
+    std::string storedValue(const TableInfo& t, const ColumnInfo& c, const BExpr& value, int offset);
+    std::string notNullChecked(const TableInfo& t, const ColumnInfo& c, const std::string& sql, bool isUpdate);
     void checkGeneratedInsert(const ColumnInfo& c, bool isDefault, int offset);
     void returning(const sql::Returning& r, Scope& scope, BoundStatement& out);
     std::string dmlWhere(const sql::Expr* where, Scope& scope);

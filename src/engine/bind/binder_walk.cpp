@@ -57,6 +57,9 @@ void forEachChild(const sql::Expr& e, const std::function<void(const sql::Expr&)
             for (const auto& o : fc.over->orderBy)
                 one(o.expr);
         }
+        if (fc.json)
+            for (const auto& [value, name] : fc.json->passing)
+                one(value);
         break;
     }
     case sql::ExprKind::Case: {
@@ -142,7 +145,8 @@ bool mentionsOr(const sql::Expr* e)
 bool isAggregateName(const std::string& n)
 {
     static const char* const names[] = { "COUNT", "SUM", "AVG", "MIN", "MAX", "LISTAGG", "MEDIAN", "STDDEV",
-        "VARIANCE", "STDDEV_POP", "STDDEV_SAMP", "VAR_POP", "VAR_SAMP", "PERCENTILE_CONT", "PERCENTILE_DISC" };
+        "VARIANCE", "STDDEV_POP", "STDDEV_SAMP", "VAR_POP", "VAR_SAMP", "PERCENTILE_CONT", "PERCENTILE_DISC",
+        "JSON_ARRAYAGG", "JSON_OBJECTAGG" };
     for (const char* x : names)
         if (n == x)
             return true;

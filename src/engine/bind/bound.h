@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,18 @@ struct SessionContext {
     // call to emit before its arguments as written ("ORA_PLSQL_CALL(7" takes ", arg..." and ")"), its result's type
     // and the unit, which the statement then depends on. Unset, or nothing found: the name is no such function; a
     // function found whose parameters the arguments do not fit throws Oracle's error (ORA-06553).
+    // Overloads that the names fit alike are told apart by the arguments' types, which `argTypes` gives (binding
+    // the arguments) when asked.
     struct StoredFunction {
         std::string callPrefix;
         types::ExprType type;
         int64_t objectId = 0;
+        // Per argument as written: the type a TIMESTAMP or INTERVAL parameter takes it in, which the argument is
+        // converted to; unset for the others, passed as they are.
+        std::vector<std::optional<OraType>> argConversions;
     };
-    std::function<std::optional<StoredFunction>(
-        const std::vector<std::string>& parts, const std::vector<std::string>& argNames)>
+    std::function<std::optional<StoredFunction>(const std::vector<std::string>& parts,
+        const std::vector<std::string>& argNames, const std::function<std::vector<types::ExprType>()>& argTypes)>
         storedFunction;
     // A stored function returning a collection that TABLE(f(...)) reads, called as `storedFunction` is: the SQL call
     // that gives the collection as TABLE() reads it, the rows' columns and the unit. `fromPlsql`: the statement is
@@ -132,6 +138,19 @@ struct BoundStatement {
     size_t insertSourceLength = 0; // 0: no source query
     // RETURNING ... INTO: the SQL (sql) ends in a SQLite RETURNING clause with these columns in order.
     std::vector<ReturningItem> returning;
+    // Those columns' SQL (the clause without its keyword), over the target table's columns named bare.
+    std::string returningSql;
+
+    // INSERT and UPDATE: the rows the statement writes, as a query run before it writes any. A table with BEFORE
+    // row triggers is changed a row at a time (exec/row_writes.h), each row's triggers running before it is
+    // stored, so the values are converted and measured here but judged by NOT NULL only once the triggers ran.
+    struct RowSource {
+        // INSERT: one column per entry of `columns`; UPDATE: the row number, then one per entry.
+        std::string sql;
+        std::vector<std::string> columns; // the physical columns given values
+        bool singleRow = false; // INSERT ... VALUES
+    };
+    std::optional<RowSource> rowSource;
 
     // Objects the translation relies on: a change to any of them drops the cached translation.
     std::vector<int64_t> dependsOn;

@@ -28,10 +28,6 @@ int registerRuntimeFunctions(sqlite3* db);
 // leading zero ('ABC' is 0x0A 0xBC). std::nullopt when a character is no hexadecimal digit (ORA-01465).
 std::optional<std::string> hexToRaw(std::string_view text);
 
-// Set on the thread that runs a statement whose BEFORE EACH ROW triggers may still fill a NOT NULL column:
-// ORA_STORE_NOTNULL lets NULL through, and the executor checks the rows once the triggers have run.
-inline thread_local bool notNullDeferred = false;
-
 inline constexpr int kStoreTextPadded = 1;
 inline constexpr int kStoreTextBytes = 2;
 

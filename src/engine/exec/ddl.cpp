@@ -55,6 +55,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
 #include "engine/exec/ddl_object_types.h"
 #include "engine/exec/ddl_types.h"
 #include "engine/link/links.h"
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/stored_units.h"
 #include "engine/plsql/trigger_ddl.h"
 #include "engine/priv/ddl_rights.h"
@@ -212,11 +213,13 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result)
         }
         if (stmt.as<sql::AlterCodeStmt>()->objectType != "TRIGGER") {
             const auto& a = *stmt.as<sql::AlterCodeStmt>();
+            if (a.ccflags)
+                plsql::checkCcflags(*a.ccflags, a.ccflagsOffset);
             plsql::alterCompile(ctx.s, a.name.schema ? a.name.schema->name : ctx.s.schema, a.name.name.name,
                 a.objectType == "TYPE" && !a.compileWhat.empty() ? "TYPE " + a.compileWhat
                     : a.compileWhat.empty() || a.compileWhat == "PACKAGE" ? a.objectType
                                                                            : a.compileWhat,
-                a.name.name.offset, ctx.warning);
+                a.name.name.offset, ctx.warning, plsql::CompileSettings { a.ccflags, a.reuseSettings });
             break;
         }
         plsql::alterTrigger(ctx.s, *stmt.as<sql::AlterCodeStmt>(), ctx.warning);

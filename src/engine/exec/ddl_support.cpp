@@ -160,8 +160,9 @@ bind::SessionContext sessionContextOf(DdlContext& ctx)
 {
     bind::SessionContext c { ctx.s.schema, ctx.s.user, priv::visibility(ctx.s), {}, {}, {} };
     SessionState& s = ctx.s;
-    c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames) {
-        return plsql::sqlFunction(s, parts, argNames);
+    c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
+                           const std::function<std::vector<types::ExprType>()>& argTypes) {
+        return plsql::sqlFunction(s, parts, argNames, argTypes);
     };
     c.collectionFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
                                bool fromPlsql) { return plsql::sqlCollectionFunction(s, parts, argNames, fromPlsql); };

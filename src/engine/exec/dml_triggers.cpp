@@ -1,15 +1,14 @@
-// Firing database triggers. The statement runs as one SQLite statement, as it does without triggers; its row
-// triggers then fire row by row over the rows it touched, BEFORE and AFTER for each row in turn, and a row whose
-// :NEW a BEFORE trigger changed is written again. Row triggers may not read their table (ORA-04091), so they
-// cannot tell this order from Oracle's.
+// Firing database triggers. Statement triggers fire around the statement. A statement with BEFORE row triggers
+// runs a row at a time (row_writes.h): each row's BEFORE triggers, then the row as they left it, then its AFTER
+// triggers. A statement with AFTER row triggers only runs as one SQLite statement, and its AFTER triggers then
+// fire row by row over the rows it touched: they may not read their table (ORA-04091), so they cannot tell.
 #include "engine/exec/dml_triggers.h"
 
 #include "engine/catalog/catalog.h"
 #include "engine/exec/binds.h"
 #include "engine/exec/cursor.h"
-#include "engine/exec/executor.h"
+#include "engine/exec/row_writes.h"
 #include "engine/link/links.h"
-#include "engine/emit/runtime_functions.h"
 #include "engine/plsql/compiler.h"
 #include "engine/plsql/interpreter.h"
 #include "engine/plsql/trigger_ordering.h"
@@ -17,7 +16,6 @@
 #include "engine/plsql/unit_store.h"
 #include "engine/session/session_state.h"
 #include "engine/session/transaction.h"
-#include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 
@@ -59,6 +57,8 @@ thread_local std::vector<std::pair<const SessionState*, int64_t>> mutating;
 thread_local int depth = 0;
 // The sessions whose trigger bodies are running on this thread (a remote session's calls run on it too).
 thread_local std::vector<const SessionState*> firing;
+// The next statement is one of FORALL's executions after its first (LaterBulkExecution).
+thread_local bool laterBulk = false;
 
 // A trigger marked INVALID (something it uses changed) that compiles again is VALID once more, as Oracle's
 // automatic recompilation leaves it; the change is the catalog's, outside the transaction's undo.
@@ -141,152 +141,6 @@ struct Event {
     std::vector<std::string> columns;
     std::string columnList; // ",A,B,"
 };
-
-// The table's rows as the triggers see them.
-class RowReader {
-public:
-    RowReader(SessionState& s, int64_t tableId)
-        : s_(s)
-    {
-        catalog::Catalog cat(s.conn);
-        columns_ = cat.columns(tableId);
-        auto t = cat.objectById(tableId);
-        if (t) {
-            owner_ = t->owner;
-            table_ = t->name;
-        }
-        std::string list;
-        for (const catalog::ColumnRow& c : columns_)
-            list += (list.empty() ? "" : ", ") + storage::quoteIdent(c.physicalName);
-        select_ = "SELECT " + (list.empty() ? std::string("NULL") : list) + " FROM "
-            + storage::quoteIdent(catalog::physicalTableName(tableId)) + " WHERE "
-            + storage::quoteIdent(catalog::kRowNumberColumn) + " = ?1";
-    }
-
-    plsql::Val read(int64_t rowno)
-    {
-        plsql::Val v = empty();
-        std::lock_guard conn(s_.connMutex);
-        if (!query_.get())
-            query_ = storage::Stmt(s_.conn, select_);
-        query_.reset();
-        query_.bind(1, rowno);
-        if (query_.step())
-            for (size_t i = 0; i < columns_.size(); ++i)
-                readColumn(query_.get(), static_cast<int>(i), catalog::columnType(columns_[i]).type, v.c->fields[i].v);
-        query_.reset();
-        return v;
-    }
-    plsql::Val empty() const
-    {
-        plsql::Val v;
-        v.c = std::make_shared<plsql::Composite>();
-        v.c->fields.resize(columns_.size());
-        return v;
-    }
-    const std::vector<catalog::ColumnRow>& columns() const { return columns_; }
-    const std::string& owner() const { return owner_; }
-    const std::string& table() const { return table_; }
-
-private:
-    SessionState& s_;
-    std::vector<catalog::ColumnRow> columns_;
-    std::string owner_, table_, select_;
-    storage::Stmt query_;
-};
-
-std::string quotedName(const std::string& n)
-{
-    return "\"" + n + "\"";
-}
-
-// A row a BEFORE trigger changed goes back to the table through the binder, so that the stored values get the
-// conversions and checks (lengths, precision, CHECK, foreign keys) of any UPDATE.
-class RowWriter {
-public:
-    RowWriter(SessionState& s, const RowReader& reader)
-        : s_(s)
-        , reader_(reader)
-    {
-    }
-    void write(int64_t rowno, const plsql::Val& row)
-    {
-        const auto& cols = reader_.columns();
-        if (!entry_) {
-            std::string sets;
-            for (size_t i = 0; i < cols.size(); ++i)
-                sets += (i ? ", " : "") + quotedName(cols[i].name) + " = :B" + std::to_string(i + 1);
-            text_ = "UPDATE " + quotedName(reader_.owner()) + "." + quotedName(reader_.table()) + " SET " + sets;
-            parsed_ = std::make_unique<sql::ParseResult>(sql::parse(text_));
-            if (!parsed_->ok())
-                throw oraError(600, "internal error: trigger row write");
-            entry_ = translateEmbedded(s_, text_, *parsed_->statement, nullptr);
-            // The row by its number, which SQLite finds by its key.
-            rowParam_ = static_cast<int>(entry_->bound->params.size()) + 1;
-            std::lock_guard conn(s_.connMutex);
-            update_ = storage::Stmt(s_.conn,
-                entry_->bound->sql + " WHERE " + storage::quoteIdent(catalog::kRowNumberColumn) + " = ?"
-                    + std::to_string(rowParam_));
-        }
-        std::vector<Bind> binds;
-        for (size_t i = 0; i < cols.size(); ++i) {
-            Bind b;
-            b.name = "B" + std::to_string(i + 1);
-            b.value = row.c->fields[i].v;
-            b.type = catalog::columnType(cols[i]).type;
-            binds.push_back(std::move(b));
-        }
-        std::lock_guard conn(s_.connMutex);
-        update_.reset();
-        bindParameters(update_.get(), *entry_->bound, binds, s_.fctx);
-        sqlite3_bind_int64(update_.get(), rowParam_, rowno);
-        try {
-            while (update_.step()) {
-            }
-        } catch (const Error& e) {
-            update_.reset();
-            throw translateConstraintError(s_, e);
-        }
-        update_.reset();
-    }
-
-private:
-    SessionState& s_;
-    const RowReader& reader_;
-    std::string text_;
-    std::unique_ptr<sql::ParseResult> parsed_;
-    std::shared_ptr<CachedStatement> entry_;
-    storage::Stmt update_;
-    int rowParam_ = 0;
-};
-
-// The NOT NULL columns a statement left to its BEFORE triggers must be filled once they have run.
-void checkNotNull(const RowReader& reader, const plsql::Val& row, StatementKind kind)
-{
-    const auto& cols = reader.columns();
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (!cols[i].notNull || !row.c->fields[i].v.isNull())
-            continue;
-        const std::string column = quotedName(reader.owner()) + "." + quotedName(reader.table()) + "."
-            + quotedName(cols[i].name);
-        if (kind == StatementKind::Insert)
-            throw oraError(1400, "cannot insert NULL into (" + column + ")");
-        throw oraError(1407, "cannot update (" + column + ") to NULL");
-    }
-}
-
-bool sameValue(const Value& a, const Value& b)
-{
-    return a.kind == b.kind && a.integer == b.integer && a.real == b.real && a.text == b.text;
-}
-
-bool sameRow(const plsql::Val& a, const plsql::Val& b)
-{
-    for (size_t i = 0; i < a.c->fields.size(); ++i)
-        if (!sameValue(a.c->fields[i].v, b.c->fields[i].v))
-            return false;
-    return true;
-}
 
 std::string withTriggerLine(const std::string& message, const TriggerUnit& t)
 {
@@ -381,34 +235,124 @@ std::vector<int64_t> targetRows(SessionState& s, const bind::BoundStatement& b, 
     return rows;
 }
 
-// Oracle lets the row triggers of a single-row INSERT ... VALUES read their table.
-bool singleRowInsert(const bind::BoundStatement& b)
+// Oracle lets the row triggers of a single-row INSERT ... VALUES read their table, unless FORALL runs it after its
+// first execution.
+bool singleRowInsert(const bind::BoundStatement& b, bool bulk)
 {
-    return b.kind == StatementKind::Insert && b.sql.find(") SELECT ") == std::string::npos;
+    return b.kind == StatementKind::Insert && b.rowSource && b.rowSource->singleRow && !bulk;
 }
 
-// RETURNING ... INTO gives the row as stored, with what its BEFORE triggers put in it: read again once they ran.
-void returnStored(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds, int64_t tableId, int64_t row)
+// While row triggers of a statement run, their table is mutating: what they run may not read or change it.
+class Mutating {
+public:
+    Mutating(const SessionState& s, int64_t tableId, bool on)
+        : on_(on)
+    {
+        if (on_)
+            mutating.emplace_back(&s, tableId);
+    }
+    ~Mutating()
+    {
+        if (on_)
+            mutating.pop_back();
+    }
+    Mutating(const Mutating&) = delete;
+    Mutating& operator=(const Mutating&) = delete;
+
+private:
+    bool on_;
+};
+
+using Triggers = std::vector<std::shared_ptr<TriggerUnit>>;
+
+// A statement with BEFORE row triggers, a row at a time: each row's BEFORE triggers, the row written as they left
+// it, then its AFTER triggers, which read the row as stored.
+ExecResult runRowByRow(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds, const Event& ev,
+    const Triggers& beforeRow, const Triggers& afterRow, CompoundFrames& compound, bool bulk)
 {
-    const size_t at = b.sql.rfind(" RETURNING ");
-    if (b.returning.empty() || at == std::string::npos)
-        return;
-    const int rowParam = static_cast<int>(b.params.size()) + 1;
-    std::lock_guard conn(s.connMutex);
-    storage::Stmt q(s.conn,
-        "SELECT " + b.sql.substr(at + 11) + " FROM " + storage::quoteIdent(catalog::physicalTableName(tableId))
-            + " WHERE " + storage::quoteIdent(catalog::kRowNumberColumn) + " = ?" + std::to_string(rowParam));
-    bindParameters(q.get(), b, binds, s.fctx);
-    sqlite3_bind_int64(q.get(), rowParam, row);
-    if (!q.step())
-        return;
-    for (size_t i = 0; i < b.returning.size(); ++i)
-        for (Bind& bd : binds)
-            if (bd.name == b.returning[i].bindName) {
-                readColumn(q.get(), static_cast<int>(i), b.returning[i].column.type, bd.value);
-                if (bd.returnAll && !bd.values.empty())
-                    bd.values.back() = bd.value;
-            }
+    if (s.readOnlyTransaction)
+        throw oraError(1456, "may not perform insert/delete/update operation inside a READ ONLY transaction");
+    const int64_t tableId = b.dmlTarget->table.objectId;
+    RowReader reader(s, tableId);
+    RowWrites rows(s, b, binds, reader);
+    rows.stage();
+    Mutating guard(s, tableId, !singleRowInsert(b, bulk));
+    auto fireAfter = [&](int64_t rowno, plsql::Val& oldRow) {
+        if (afterRow.empty())
+            return;
+        plsql::Val newRow = ev.kind == StatementKind::Delete ? reader.empty() : reader.read(rowno);
+        for (const auto& t : afterRow)
+            fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kAfterRow);
+    };
+    // An INSERT's :OLD is all NULL, and no trigger may assign it (ORA-04085): its rows share one. Each row's :NEW
+    // is made in one record too, which the triggers change in place and nothing keeps.
+    const plsql::Val noRow = reader.empty();
+    plsql::Val newRow = reader.empty();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (s.interrupted)
+            throw oraError(1013, "user requested cancel of current operation");
+        plsql::Val oldRow;
+        if (ev.kind == StatementKind::Insert) {
+            oldRow = noRow;
+        } else {
+            // A row an earlier row's ON DELETE CASCADE took is gone.
+            std::optional<plsql::Val> found = reader.find(rows.rowno(i));
+            if (!found)
+                continue;
+            oldRow = std::move(*found);
+        }
+        rows.newRow(i, oldRow, newRow);
+        for (const auto& t : beforeRow)
+            fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kBeforeRow);
+        int64_t rowno = 0;
+        if (rows.write(i, newRow, oldRow, rowno))
+            fireAfter(rowno, oldRow);
+    }
+    for (RowWrites::SetAside& row : rows.finishRows())
+        fireAfter(row.rowno, row.oldRow);
+    return rows.finish();
+}
+
+// A statement with AFTER row triggers only runs as one SQLite statement; its AFTER triggers then fire row by row
+// over the rows it touched, with :OLD read before it ran (by the row numbers its WHERE selects) and :NEW read from
+// the table (an INSERT's rows are those its undo records name).
+ExecResult runThenFireAfterRows(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
+    const Event& ev, const Triggers& afterRow, CompoundFrames& compound, const std::function<ExecResult()>& run,
+    bool bulk)
+{
+    if (afterRow.empty())
+        return run();
+    const int64_t tableId = b.dmlTarget->table.objectId;
+    RowReader reader(s, tableId);
+    std::vector<int64_t> rows;
+    std::vector<plsql::Val> olds;
+    if (ev.kind != StatementKind::Insert) {
+        rows = targetRows(s, b, binds);
+        for (int64_t r : rows)
+            olds.push_back(reader.read(r));
+    }
+    // The rows an INSERT adds are those its undo records name: other sessions insert into the table meanwhile, and
+    // a row number may come back after another transaction's rollback, so no range of numbers tells them.
+    ExecResult result;
+    if (ev.kind == StatementKind::Insert) {
+        const int64_t runMark = s.undo->mark();
+        undo::UndoLog::KeepInMemory keep(*s.undo);
+        result = run();
+        std::lock_guard conn(s.connMutex);
+        const auto changed = s.undo->rowsChangedSince(runMark);
+        if (auto it = changed.find(tableId); it != changed.end())
+            rows.assign(it->second.rbegin(), it->second.rend());
+    } else {
+        result = run();
+    }
+    Mutating guard(s, tableId, !singleRowInsert(b, bulk));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        plsql::Val oldRow = i < olds.size() ? olds[i] : reader.empty();
+        plsql::Val newRow = ev.kind == StatementKind::Delete ? reader.empty() : reader.read(rows[i]);
+        for (const auto& t : afterRow)
+            fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kAfterRow);
+    }
+    return result;
 }
 
 } // namespace
@@ -506,6 +450,24 @@ void checkNotInTrigger(const SessionState& s, const char* what)
         throw oraError(4092, std::string("cannot ") + what + " in a trigger");
 }
 
+LaterBulkExecution::LaterBulkExecution(bool on)
+    : was_(laterBulk)
+{
+    laterBulk = on;
+}
+
+LaterBulkExecution::~LaterBulkExecution()
+{
+    laterBulk = was_;
+}
+
+bool takeLaterBulkExecution()
+{
+    const bool later = laterBulk;
+    laterBulk = false;
+    return later;
+}
+
 void checkMutating(const SessionState& s, const bind::BoundStatement& b)
 {
     if (mutating.empty())
@@ -516,8 +478,8 @@ void checkMutating(const SessionState& s, const bind::BoundStatement& b)
                 "table " + a.object.owner + "." + a.object.name + " is mutating, trigger/function may not see it");
 }
 
-ExecResult runWithTriggers(
-    SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds, const std::function<ExecResult()>& run)
+ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
+    const std::function<ExecResult()>& run, bool bulk)
 {
     const int64_t tableId = b.dmlTarget->table.objectId;
     Event ev;
@@ -584,75 +546,9 @@ ExecResult runWithTriggers(
     try {
         for (const auto& t : beforeStatement)
             fire(s, *t, ev, nullptr, nullptr, &compound, plsql::kBeforeStatement);
-        const bool rowLevel = !beforeRow.empty() || !afterRow.empty();
-        std::optional<RowReader> reader;
-        std::vector<int64_t> rows;
-        std::vector<plsql::Val> olds;
-        if (rowLevel) {
-            reader.emplace(s, tableId);
-            if (ev.kind != StatementKind::Insert) {
-                rows = targetRows(s, b, binds);
-                for (int64_t r : rows)
-                    olds.push_back(reader->read(r));
-            }
-        }
-        const bool fillsRows = ev.kind != StatementKind::Delete && !beforeRow.empty();
-        // The rows an INSERT adds are those its undo records name: other sessions insert into the table meanwhile,
-        // and a row number may come back after another transaction's rollback, so no range of numbers tells them.
-        const int64_t runMark = s.undo->mark();
-        ExecResult result;
-        {
-            std::optional<undo::UndoLog::KeepInMemory> keep;
-            if (rowLevel && ev.kind == StatementKind::Insert)
-                keep.emplace(*s.undo);
-            struct Defer {
-                bool was = emit::notNullDeferred;
-                explicit Defer(bool on) { emit::notNullDeferred = on; }
-                ~Defer() { emit::notNullDeferred = was; }
-            } defer(fillsRows);
-            result = run();
-            if (keep) {
-                std::lock_guard conn(s.connMutex);
-                const auto changed = s.undo->rowsChangedSince(runMark);
-                if (auto it = changed.find(tableId); it != changed.end())
-                    rows.assign(it->second.rbegin(), it->second.rend());
-            }
-        }
-        if (rowLevel) {
-            const bool guard = !singleRowInsert(b);
-            if (guard)
-                mutating.emplace_back(&s, tableId);
-            struct Unguard {
-                bool on;
-                ~Unguard()
-                {
-                    if (on)
-                        mutating.pop_back();
-                }
-            } unguard { guard };
-            RowWriter writer(s, *reader);
-            bool rewritten = false;
-            for (size_t i = 0; i < rows.size(); ++i) {
-                plsql::Val oldRow = i < olds.size() ? olds[i] : reader->empty();
-                plsql::Val newRow = ev.kind == StatementKind::Delete ? reader->empty() : reader->read(rows[i]);
-                if (!beforeRow.empty()) {
-                    plsql::Val stored = plsql::copyVal(newRow);
-                    for (const auto& t : beforeRow)
-                        fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kBeforeRow);
-                    if (fillsRows) {
-                        checkNotNull(*reader, newRow, ev.kind);
-                        if (!sameRow(stored, newRow)) {
-                            writer.write(rows[i], newRow);
-                            rewritten = true;
-                        }
-                    }
-                }
-                for (const auto& t : afterRow)
-                    fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kAfterRow);
-            }
-            if (rewritten && rows.size() == 1)
-                returnStored(s, b, binds, tableId, rows[0]);
-        }
+        ExecResult result = beforeRow.empty()
+            ? runThenFireAfterRows(s, b, binds, ev, afterRow, compound, run, bulk)
+            : runRowByRow(s, b, binds, ev, beforeRow, afterRow, compound, bulk);
         for (const auto& t : afterStatement)
             fire(s, *t, ev, nullptr, nullptr, &compound, plsql::kAfterStatement);
         s.inTransaction = true;

@@ -28,8 +28,9 @@ bool mayFireTriggers(SessionState& s, int64_t tableId);
 
 // Runs a DML statement on a table with triggers; `run` runs the statement itself (with its own locking, retries
 // and undo on failure). A trigger's error fails the statement and undoes its work, the triggers' included.
-ExecResult runWithTriggers(
-    SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds, const std::function<ExecResult()>& run);
+// `laterBulk`: the statement is one of FORALL's executions after its first (takeLaterBulkExecution).
+ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
+    const std::function<ExecResult()>& run, bool laterBulk = false);
 
 // The enabled triggers of a table or view for an event, compiled, in their firing order (ORA-04098 for one that
 // does not compile).
@@ -75,5 +76,22 @@ void restoreFiringTriggers(const SessionState& s, int count);
 
 // ORA-04091 when a statement that a row trigger runs reads or changes the table the trigger fired on.
 void checkMutating(const SessionState& s, const bind::BoundStatement& b);
+
+// While it lives, the DML statement run next on this thread is an execution of FORALL after its first: to Oracle a
+// row of one statement of several rows, so a single-row INSERT ... VALUES makes its table mutating for its row
+// triggers.
+class LaterBulkExecution {
+public:
+    explicit LaterBulkExecution(bool on);
+    ~LaterBulkExecution();
+    LaterBulkExecution(const LaterBulkExecution&) = delete;
+    LaterBulkExecution& operator=(const LaterBulkExecution&) = delete;
+
+private:
+    bool was_;
+};
+
+// Whether the DML statement starting now is such an execution; the statements it runs in turn are not.
+bool takeLaterBulkExecution();
 
 } // namespace engine::exec

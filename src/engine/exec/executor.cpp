@@ -1,6 +1,7 @@
 // Statement dispatch, queries, DML, transaction control, ALTER SESSION and LOCK TABLE.
 #include "engine/exec/executor.h"
 #include "engine/exec/deferred_constraints.h"
+#include "engine/exec/dml_statement.h"
 
 #include "engine/exec/ddl_object_types.h"
 
@@ -27,6 +28,7 @@
 #include "engine/link/links.h"
 #include "engine/priv/privileges.h"
 #include "engine/plsql/collection_binds.h"
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/runtime.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/stored_units.h"
@@ -56,8 +58,9 @@ const std::string kAddDmlRow = std::string("INSERT INTO ") + bind::kDmlRowsTable
 bind::SessionContext contextOf(SessionState& s)
 {
     bind::SessionContext c { s.schema, s.user, priv::visibility(s), {}, {}, {} };
-    c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames) {
-        return plsql::sqlFunction(s, parts, argNames);
+    c.storedFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
+                           const std::function<std::vector<types::ExprType>()>& argTypes) {
+        return plsql::sqlFunction(s, parts, argNames, argTypes);
     };
     c.collectionFunction = [&s](const std::vector<std::string>& parts, const std::vector<std::string>& argNames,
                                bool fromPlsql) { return plsql::sqlCollectionFunction(s, parts, argNames, fromPlsql); };
@@ -226,6 +229,8 @@ private:
     std::vector<std::pair<std::string, std::string>> indexes_;
 };
 
+} // namespace
+
 // Oracle checks foreign keys when the statement ends, so a DELETE of a whole self-referencing table, or an INSERT
 // whose rows refer to each other, succeeds. A statement the row-by-row triggers stopped runs again with them
 // standing aside; then every foreign key of or onto a table it changed must hold.
@@ -285,11 +290,12 @@ void checkDeferredForeignKeys(
     }
 }
 
-ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<Bind>& binds);
+namespace {
 
 ExecResult runDml(SessionState& s, CachedStatement& entry, std::vector<Bind>& binds)
 {
     const bind::BoundStatement& b = *entry.bound;
+    const bool laterBulk = takeLaterBulkExecution();
     session::checkAutonomousAccess(s, b.dependsOn);
     if (b.compound)
         return runCompound(s, b, binds);
@@ -298,7 +304,7 @@ ExecResult runDml(SessionState& s, CachedStatement& entry, std::vector<Bind>& bi
     if (!b.dmlTarget || !mayFireTriggers(s, b.dmlTarget->table.objectId))
         return runDmlStatement(s, entry, binds);
     priv::checkAccess(s, b);
-    return runWithTriggers(s, b, binds, [&] { return runDmlStatement(s, entry, binds); });
+    return runWithTriggers(s, b, binds, [&] { return runDmlStatement(s, entry, binds); }, laterBulk);
 }
 
 // A row of the given number, all its columns NULL, for as long as an INSERT runs: SQLite numbers new rows one above
@@ -376,7 +382,29 @@ bool readsItsTarget(const bind::BoundStatement& b)
     return false;
 }
 
-ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<Bind>& binds)
+} // namespace
+
+std::vector<int64_t> lockTargetRows(SessionState& s, const bind::BoundStatement& b, const std::vector<Bind>& binds)
+{
+    std::vector<int64_t> rows;
+    if (!b.dmlTarget)
+        return rows;
+    lockTable(s, b.dmlTarget->table.objectId, locks::TableMode::RowExclusive, waitPolicy(s));
+    if (b.dmlTarget->rowsSql.empty())
+        return rows;
+    {
+        std::lock_guard conn(s.connMutex);
+        PreparedPool::Lease q = prepared(s, b.dmlTarget->rowsSql);
+        bindParameters(q.get(), b, binds, s.fctx);
+        while (q->step())
+            rows.push_back(q->int64(0));
+    }
+    lockRows(s, b.dmlTarget->table.objectId, rows, waitPolicy(s));
+    return rows;
+}
+
+ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<Bind>& binds,
+    RowWriteChecks* rowChecks, std::vector<std::vector<Bind>>* bindSets)
 {
     const bind::BoundStatement& b = *entry.bound;
     priv::checkAccess(s, b);
@@ -428,7 +456,8 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
             std::vector<int64_t> rows;
             bool restricted = false;
             if (b.dmlTarget) {
-                lockTable(s, b.dmlTarget->table.objectId, locks::TableMode::RowExclusive, waitPolicy(s));
+                if (!rowChecks) // a row's statement holds the lock already
+                    lockTable(s, b.dmlTarget->table.objectId, locks::TableMode::RowExclusive, waitPolicy(s));
                 if (!b.dmlTarget->rowsSql.empty()) {
                     rows = targetRows(s, *b.dmlTarget, entry, binds);
                     lockRows(s, b.dmlTarget->table.objectId, rows, waitPolicy(s));
@@ -466,29 +495,37 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                             e.giveBack(st);
                     }
                 } giveBack { entry, stmt, !restricted && fromSource.empty() };
-                // The cache's statement has its bindings cleared when given back, before this call returns; a
-                // RETURNING target may be written while the statement runs, so then the values are copied. The
-                // rows put aside need none.
-                if (fromSource.empty())
-                    bindParameters(stmt, b, binds, s.fctx,
-                        !restricted && b.returning.empty() ? BindCopy::Refer : BindCopy::Copy);
                 int64_t returned = 0;
                 struct ForeignKeysDeferred {
                     SessionState& s;
                     ~ForeignKeysDeferred() { s.foreignKeysDeferred = false; }
                 } fkReset { s };
                 s.foreignKeysDeferred = deferForeignKeys;
-                for (;;) {
-                    int rc = storage::step(stmt);
-                    if (rc == SQLITE_ROW) {
-                        setReturning(b, stmt, binds, returned++);
-                        continue;
+                r.rowsProcessed = 0;
+                const bool sets = bindSets && !bindSets->empty();
+                const size_t runs = sets ? bindSets->size() : 1;
+                for (size_t set = 0; set < runs; ++set) {
+                    std::vector<Bind>& values = sets ? (*bindSets)[set] : binds;
+                    if (set > 0)
+                        sqlite3_reset(stmt);
+                    // The cache's statement has its bindings cleared when given back, before this call returns; a
+                    // RETURNING target may be written while the statement runs, so then the values are copied. The
+                    // rows put aside need none.
+                    if (fromSource.empty())
+                        bindParameters(stmt, b, values, s.fctx,
+                            !restricted && b.returning.empty() ? BindCopy::Refer : BindCopy::Copy);
+                    for (;;) {
+                        int rc = storage::step(stmt);
+                        if (rc == SQLITE_ROW) {
+                            setReturning(b, stmt, binds, returned++);
+                            continue;
+                        }
+                        if (rc != SQLITE_DONE)
+                            throw translateConstraintError(s, storage::sqliteError(s.conn, rc));
+                        break;
                     }
-                    if (rc != SQLITE_DONE)
-                        throw translateConstraintError(s, storage::sqliteError(s.conn, rc));
-                    break;
+                    r.rowsProcessed += sqlite3_changes64(s.conn);
                 }
-                r.rowsProcessed = sqlite3_changes64(s.conn);
                 if (!b.returning.empty() && returned == 0)
                     for (const bind::ReturningItem& item : b.returning)
                         for (Bind& bd : binds)
@@ -505,9 +542,11 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                     floor->release();
                 s.foreignKeysDeferred = false;
                 deferred.restore(s);
-                if (deferForeignKeys)
+                if (deferForeignKeys && rowChecks)
+                    rowChecks->foreignKeysOwed = true;
+                else if (deferForeignKeys)
                     checkDeferredForeignKeys(s, s.undo->rowsChangedSince(undoMark), b.kind);
-                if (target && hasDeferrableKeys(s, target) && b.kind != StatementKind::Delete) {
+                if (target && !rowChecks && hasDeferrableKeys(s, target) && b.kind != StatementKind::Delete) {
                     const auto changed = s.undo->rowsChangedSince(undoMark);
                     if (auto it = changed.find(target); it != changed.end())
                         checkDeferrableKeys(s, target, it->second);
@@ -520,7 +559,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                     conflict.renumberAbove = 0;
                     continue;
                 }
-                if (s.undo->overSpillLimit())
+                if (!rowChecks && s.undo->overSpillLimit())
                     s.undo->persistPending();
             } catch (const Error& e) {
                 if (floor)
@@ -551,6 +590,14 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                         }
                     }
                 }
+                if (e.code() == 1 && !deferKeys && b.kind == StatementKind::Update && b.dmlTarget && rowChecks
+                    && rowChecks->keyClashAllowed) {
+                    rowChecks->keyClash = true;
+                    s.db->locks.releaseAfter(s.sid, lockMark);
+                    s.inTransaction = wasInTransaction || s.undo->changedSince(0);
+                    r.rowsProcessed = 0;
+                    return r;
+                }
                 if (e.code() == 1 && !deferKeys && b.kind == StatementKind::Update && b.dmlTarget) {
                     deferKeys = true;
                     keyError = e;
@@ -578,6 +625,8 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
     s.inTransaction = true;
     return r;
 }
+
+namespace {
 
 ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std::vector<Bind>& binds)
 {
@@ -722,6 +771,9 @@ ExecResult alterSession(SessionState& s, const sql::AlterSessionStmt& a)
             }
         } else if (name == "CONSTRAINTS") {
             setSessionConstraints(s, set.value, set.valueOffset);
+        } else if (name == "PLSQL_CCFLAGS") {
+            plsql::checkCcflags(set.value, set.valueOffset);
+            s.plsqlCcflags = set.value;
         } else if (name == "CURRENT_SCHEMA") {
             std::string schema = set.quoted ? set.value : upper(set.value);
             catalog::Catalog cat(s.conn);
@@ -871,6 +923,50 @@ ExecResult runTranslated(SessionState& s, const std::shared_ptr<CachedStatement>
         if (entry->bound->kind == StatementKind::LockTable)
             throw oraError(3001, "unimplemented feature: LOCK TABLE translated");
         return runDml(s, *entry, binds);
+    } catch (const fn::OraError& e) {
+        throw Error(e.code(), e.message());
+    }
+}
+
+bool runTranslatedValue(
+    SessionState& s, const std::shared_ptr<CachedStatement>& entry, std::vector<Bind>& binds, Value& out)
+{
+    const bind::BoundStatement& b = *entry->bound;
+    if (b.kind != StatementKind::Select || !b.lockTargets.empty() || entry->usesSequence || b.columns.empty()) {
+        ExecResult r = runTranslated(s, entry, binds);
+        const bool found = r.cursor && r.cursor->next();
+        if (found)
+            out = r.cursor->value(0);
+        if (r.cursor)
+            r.cursor->close();
+        return found;
+    }
+    fn::startStatementClock(s.fctx);
+    checkMutating(s, b);
+    try {
+        session::checkAutonomousAccess(s, b.dependsOn);
+        priv::checkAccess(s, b);
+        std::lock_guard conn(s.connMutex);
+        sqlite3_stmt* stmt = entry->take(s.conn);
+        struct GiveBack {
+            CachedStatement& e;
+            sqlite3_stmt* st;
+            ~GiveBack() { e.giveBack(st); }
+        } giveBack { *entry, stmt };
+        bindParameters(stmt, b, binds, s.fctx, BindCopy::Refer);
+        const int rc = storage::step(stmt);
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc != SQLITE_ROW)
+            throw storage::sqliteError(s.conn, rc);
+        s.info.io.consistentGets.fetch_add(1, std::memory_order_relaxed);
+        readColumn(stmt, 0, b.columns[0].type, out);
+        if (types::isNewDatetime(b.columns[0].type)) {
+            std::vector<Value> row { std::move(out) };
+            toClientValues(row, b.columns, s.fctx);
+            out = std::move(row[0]);
+        }
+        return true;
     } catch (const fn::OraError& e) {
         throw Error(e.code(), e.message());
     }

@@ -27,6 +27,10 @@ ExecResult executeNested(SessionState& s, std::string_view sql, std::vector<Bind
 std::shared_ptr<CachedStatement> translateEmbedded(
     SessionState& s, std::string_view sql, const sql::Statement& stmt, const bind::ExternalNames* names);
 ExecResult runTranslated(SessionState& s, const std::shared_ptr<CachedStatement>& entry, std::vector<Bind>& binds);
+// A translated query run for the first column of its first row only (PL/SQL's expressions that SQL evaluates), as
+// runTranslated runs it but without a cursor: false when it has no row.
+bool runTranslatedValue(
+    SessionState& s, const std::shared_ptr<CachedStatement>& entry, std::vector<Bind>& binds, Value& out);
 
 // DDL and user statements, run from the tree (ddl*.cpp). Commits before and after, as Oracle does.
 ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_view text);

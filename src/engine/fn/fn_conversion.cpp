@@ -1,5 +1,7 @@
 // TO_CHAR of dates and numbers, TO_DATE and TO_NUMBER, with and without a format model; the one-argument forms are
-// also the implicit conversions the binder inserts (dates through the session's NLS_DATE_FORMAT).
+// also the implicit conversions the binder inserts (dates through the session's NLS_DATE_FORMAT). A number's TO_CHAR
+// and TO_NUMBER take the NLS parameter as a third argument when it changes the characters (the binder drops one
+// that changes nothing).
 #include "engine/fn/fnutil.h"
 #include "engine/fn/numberformat.h"
 
@@ -52,7 +54,13 @@ void toCharNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         CachedModel<NumberFormat> model(ctx, 1, textArg(argv[1]));
         model->format(n, out);
-        resultText(ctx, out);
+        if (argc > 2 && !isNull(argv[2])) {
+            CachedModel<NlsParameters> nls(ctx, 2, textArg(argv[2]));
+            resultText(ctx, localizeNumber(out, model->nlsElements(), *nls));
+            nls.keep();
+        } else {
+            resultText(ctx, out);
+        }
         model.keep();
     });
 }
@@ -95,7 +103,13 @@ void toNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         std::string scratch;
         std::string_view text = stringArg(argv[0], scratch);
         CachedModel<NumberFormat> model(ctx, 1, textArg(argv[1]));
-        resultNumber(ctx, model->parseNumber(text));
+        if (argc > 2 && !isNull(argv[2])) {
+            CachedModel<NlsParameters> nls(ctx, 2, textArg(argv[2]));
+            resultNumber(ctx, model->parseNumber(delocalizeNumber(text, model->nlsElements(), *nls)));
+            nls.keep();
+        } else {
+            resultNumber(ctx, model->parseNumber(text));
+        }
         model.keep();
     });
 }

@@ -28,6 +28,16 @@ void concat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     });
 }
 
+// The result of a concatenation that may pass VARCHAR2's 4,000 bytes in SQL: ORA-01489 when it does.
+void concatLimit(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_bytes(argv[0]) > 4000) {
+        raise(ctx, OraError(1489, "result of string concatenation is too long"));
+        return;
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+
 } // namespace
 
 void registerNullFunctions(Registrar& r)
@@ -35,6 +45,7 @@ void registerNullFunctions(Registrar& r)
     r.add("ORA_NVL", nvl);
     r.add("ORA_NVL2", nvl2);
     r.add("ORA_CONCAT", concat);
+    r.add("ORA_CONCAT_LIMIT", concatLimit);
 }
 
 } // namespace engine::fn::detail

@@ -23,38 +23,10 @@ namespace engine::fn::detail {
 
 namespace {
 
-struct KeyOrder {
-    bool descending = false;
-    bool nullsFirst = false;
-};
-
-std::vector<KeyOrder> parseOrder(std::string_view letters)
-{
-    std::vector<KeyOrder> out;
-    for (size_t i = 0; i + 1 < letters.size(); i += 2)
-        out.push_back({ letters[i] == 'D', letters[i + 1] == 'F' });
-    return out;
-}
-
 struct Row {
     HeldValue value;
     std::vector<HeldValue> keys;
 };
-
-int compareKeys(const std::vector<HeldValue>& a, const std::vector<HeldValue>& b, const std::vector<KeyOrder>& order)
-{
-    for (size_t i = 0; i < order.size() && i < a.size() && i < b.size(); ++i) {
-        const bool an = a[i].isNull(), bn = b[i].isNull();
-        int c = 0;
-        if (an || bn)
-            c = an == bn ? 0 : ((an ? -1 : 1) * (order[i].nullsFirst ? 1 : -1));
-        else
-            c = compareHeld(a[i], b[i]) * (order[i].descending ? -1 : 1);
-        if (c != 0)
-            return c;
-    }
-    return 0;
-}
 
 Row rowOf(sqlite3_value* value, int keyCount, sqlite3_value** keys)
 {
@@ -72,7 +44,7 @@ std::vector<const Row*> ordered(const std::deque<Row>& rows, const std::vector<K
     for (const auto& r : rows)
         out.push_back(&r);
     std::stable_sort(out.begin(), out.end(),
-        [&](const Row* a, const Row* b) { return compareKeys(a->keys, b->keys, order) < 0; });
+        [&](const Row* a, const Row* b) { return compareHeldKeys(a->keys, b->keys, order) < 0; });
     return out;
 }
 
@@ -97,7 +69,7 @@ struct ListaggState {
             const std::string_view options = textArg(argv[2]);
             distinct = !options.empty() && options[0] == 'D';
             overflow = options.size() > 1 ? options[1] : 'E';
-            order = parseOrder(options.size() > 2 ? options.substr(2) : std::string_view());
+            order = parseKeyOrder(options.size() > 2 ? options.substr(2) : std::string_view());
             if (!isNull(argv[3]))
                 indicator = std::string(stringArg(argv[3], scratch));
         }
@@ -256,7 +228,7 @@ struct KeepState {
             const std::string_view options = textArg(argv[0]);
             aggregate = options.empty() ? 'X' : options[0];
             last = options.size() > 1 && options[1] == 'L';
-            order = parseOrder(options.size() > 2 ? options.substr(2) : std::string_view());
+            order = parseKeyOrder(options.size() > 2 ? options.substr(2) : std::string_view());
         }
         rows.push_back(rowOf(argv[1], argc - 2, argv + 2));
     }
@@ -269,7 +241,7 @@ struct KeepState {
     {
         const Row* best = nullptr;
         for (const auto& r : rows) {
-            const int c = best ? compareKeys(r.keys, best->keys, order) : 0;
+            const int c = best ? compareHeldKeys(r.keys, best->keys, order) : 0;
             if (!best || (last ? c > 0 : c < 0))
                 best = &r;
         }
@@ -282,7 +254,7 @@ struct KeepState {
         std::vector<double> spread;
         int64_t rowsCounted = 0;
         for (const auto& r : rows) {
-            if (compareKeys(r.keys, best->keys, order) != 0)
+            if (compareHeldKeys(r.keys, best->keys, order) != 0)
                 continue;
             ++rowsCounted;
             if (r.value.isNull())

@@ -184,5 +184,8 @@ void registerSoundex(Registrar& r);
 void registerNextDay(Registrar& r);
 void registerByteFunctions(Registrar& r);
 void registerNumberOrder(Registrar& r);
+void registerJsonFunctions(Registrar& r);
+void registerJsonTable(Registrar& r);
+void registerJsonAggregates(Registrar& r);
 
 } // namespace engine::fn::detail

@@ -101,4 +101,27 @@ int compareHeld(const HeldValue& a, const HeldValue& b)
     return a.bytes.size() < b.bytes.size() ? -1 : a.bytes.size() > b.bytes.size() ? 1 : 0;
 }
 
+std::vector<KeyOrder> parseKeyOrder(std::string_view letters)
+{
+    std::vector<KeyOrder> out;
+    for (size_t i = 0; i + 1 < letters.size(); i += 2)
+        out.push_back({ letters[i] == 'D', letters[i + 1] == 'F' });
+    return out;
+}
+
+int compareHeldKeys(const std::vector<HeldValue>& a, const std::vector<HeldValue>& b, const std::vector<KeyOrder>& order)
+{
+    for (size_t i = 0; i < order.size() && i < a.size() && i < b.size(); ++i) {
+        const bool an = a[i].isNull(), bn = b[i].isNull();
+        int c = 0;
+        if (an || bn)
+            c = an == bn ? 0 : ((an ? -1 : 1) * (order[i].nullsFirst ? 1 : -1));
+        else
+            c = compareHeld(a[i], b[i]) * (order[i].descending ? -1 : 1);
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
 } // namespace engine::fn::detail

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine::fn::detail {
 
@@ -28,5 +30,15 @@ struct HeldValue {
 // Oracle's order of two non-NULL values of one type family: numbers by value, text and bytes by their bytes
 // (binary collation). Values of different families order numbers first.
 int compareHeld(const HeldValue& a, const HeldValue& b);
+
+// The keys of an aggregate's ORDER BY, as the binder passes them: two letters per key, A or D (ascending,
+// descending) and F or L (NULLs first, last).
+struct KeyOrder {
+    bool descending = false;
+    bool nullsFirst = false;
+};
+std::vector<KeyOrder> parseKeyOrder(std::string_view letters);
+// The order of two rows' keys under the ORDER BY.
+int compareHeldKeys(const std::vector<HeldValue>& a, const std::vector<HeldValue>& b, const std::vector<KeyOrder>& order);
 
 } // namespace engine::fn::detail

@@ -91,9 +91,11 @@ NumberFormat NumberFormat::parse(std::string_view model)
             ++i;
         } else if (i < n && (upper(model[i]) == 'L' || upper(model[i]) == 'U') && f.currency.empty()) {
             f.currency = "$";
+            f.elements.currency = upper(model[i]);
             ++i;
         } else if (i < n && upper(model[i]) == 'C' && f.currency.empty()) {
             f.currency = "USD";
+            f.elements.currency = 'C';
             ++i;
         } else if (i < n && upper(model[i]) == 'S' && f.sign == Sign::Default) {
             f.sign = Sign::Leading;
@@ -153,10 +155,12 @@ NumberFormat NumberFormat::parse(std::string_view model)
             if (f.hasDecimal || f.integerPositions.empty() || afterV)
                 invalidModel();
             f.integerPositions.push_back(',');
+            f.elements.group = f.elements.group || c == 'G';
         } else if (c == '.' || c == 'D') {
             if (f.hasDecimal || afterV)
                 invalidModel();
             f.hasDecimal = true;
+            f.elements.decimal = c == 'D';
         } else if (c == 'V') {
             if (afterV || f.hasDecimal)
                 invalidModel();

@@ -2,6 +2,7 @@
 // AMERICA (decimal ".", group ",", currency "$"). Parsed once into a NumberFormat, then applied per row.
 #pragma once
 
+#include "engine/fn/nls_params.h"
 #include "engine/fn/number.h"
 
 #include <string>
@@ -20,6 +21,9 @@ public:
 
     // TO_NUMBER(text, model). Throws OraError ORA-01722 for text that does not fit the model.
     NumberValue parseNumber(std::string_view text) const;
+
+    // The elements whose characters the NLS settings give (D, G, L, C, U), written as '.', ',', '$' and 'USD'.
+    const NumberElements& nlsElements() const { return elements; }
 
 private:
     enum class Sign : uint8_t { Default, Leading, Trailing, Minus, Brackets };
@@ -40,6 +44,7 @@ private:
     int lastDecimalZero = -1; // index among decimal digits of the last '0': FM keeps zeros up to it
     int shiftDigits = 0; // V
     int hexDigits = 0;
+    NumberElements elements;
 
     int fixedWidth() const;
     void formatFixed(const NumberValue& value, std::string& out) const;

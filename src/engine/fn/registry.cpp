@@ -18,9 +18,9 @@ constexpr FnType A = FnType::Any;
 constexpr FunctionInfo table[] = {
     // name, Oracle name, min, max, argument types, result, deterministic
     { "ORA_TO_CHAR_DATE", "TO_CHAR", 1, 2, { D, T }, T, false },
-    { "ORA_TO_CHAR_NUMBER", "TO_CHAR", 1, 2, { N, T }, T, true },
+    { "ORA_TO_CHAR_NUMBER", "TO_CHAR", 1, 3, { N, T, T }, T, true },
     { "ORA_TO_DATE", "TO_DATE", 1, 2, { T, T }, D, false },
-    { "ORA_TO_NUMBER", "TO_NUMBER", 1, 2, { T, T }, N, true },
+    { "ORA_TO_NUMBER", "TO_NUMBER", 1, 3, { T, T, T }, N, true },
     // date + number, date - number (negated days), date - date
     { "ORA_DATE_ADD", "+", 2, 2, { D, N }, D, true },
     { "ORA_DATE_DIFF", "-", 2, 2, { D, D }, N, true },
@@ -81,6 +81,7 @@ constexpr FunctionInfo table[] = {
     { "ORA_CONCAT", "||", 2, -1, { T }, T, true },
     // CONCAT(a, b) is || with two operands.
     { "ORA_CONCAT", "CONCAT", 2, 2, { T, T }, T, true },
+    { "ORA_CONCAT_LIMIT", "", 1, 1, { T }, T, true },
     { "ORA_USER", "USER", 0, 0, {}, T, false },
     { "ORA_UID", "UID", 0, 0, {}, N, false },
     { "ORA_USERENV", "USERENV", 1, 1, { T }, T, false },
@@ -158,6 +159,16 @@ constexpr FunctionInfo table[] = {
     { "ORA_LISTAGG", "", 4, -1, { T, T, T, T }, T, true },
     { "ORA_PERCENTILE", "", 5, 5, { T, N, T, N }, A, true },
     { "ORA_KEEP", "", 2, -1, { T, A }, A, true },
+    // SQL/JSON (fn_json*.cpp): the binder emits them with their clauses as codes.
+    { "ORA_IS_JSON", "", 2, 2, { A, N }, N, true },
+    { "ORA_JSON_VALUE", "", 8, 8, { A, T, N, N }, A, true },
+    { "ORA_JSON_QUERY", "", 7, 7, { A, T, N, N }, T, true },
+    { "ORA_JSON_EXISTS", "", 3, -1, { A, T, N, A }, N, true },
+    { "ORA_JSON_OBJECT", "", 2, -1, { N, N, A }, T, true },
+    { "ORA_JSON_ARRAY", "", 2, -1, { N, N, A }, T, true },
+    { "ORA_JSON_TABLE", "", 2, 2, { A, T }, T, true },
+    { "ORA_JSON_ARRAYAGG", "", 5, -1, { A, N, N, N }, T, true },
+    { "ORA_JSON_OBJECTAGG", "", 5, 5, { A, A, N, N }, T, true },
 };
 
 } // namespace
@@ -208,6 +219,9 @@ int registerAll(sqlite3* db, FunctionContext* context)
     detail::registerNumberOrder(r);
     detail::registerTimestampFunctions(r);
     detail::registerTimeZoneFunctions(r);
+    detail::registerJsonFunctions(r);
+    detail::registerJsonTable(r);
+    detail::registerJsonAggregates(r);
     return r.status();
 }
 

@@ -55,6 +55,13 @@ enum class ExprKind {
     In,
     Between,
     Case,
+    // Nested tables: a MULTISET UNION|INTERSECT|EXCEPT [ALL|DISTINCT] b (op the operator, attribute "DISTINCT" or
+    // empty), e [NOT] MEMBER [OF] t, a [NOT] SUBMULTISET [OF] b, t IS [NOT] EMPTY, t IS [NOT] A SET.
+    Multiset,
+    MemberOf,
+    Submultiset,
+    IsEmpty,
+    IsASet,
 };
 
 struct Expr {
@@ -97,6 +104,10 @@ struct TypeSpec {
     int size = -1; // VARCHAR2(n), CHAR(n), RAW(n); NUMBER's precision
     int scale = -1;
     bool charSemantics = false;
+    // RANGE low .. high of a PLS_INTEGER subtype or variable
+    bool range = false;
+    int64_t rangeLow = 0, rangeHigh = 0;
+    Pos rangePos;
 };
 
 struct Param {

@@ -2,6 +2,7 @@
 #include "engine/plsql/bulk.h"
 
 #include "engine/exec/batch_dml.h"
+#include "engine/exec/dml_triggers.h"
 #include "engine/plsql/collections.h"
 #include "engine/plsql/embedded_sql.h"
 #include "engine/plsql/expr_nodes.h"
@@ -171,6 +172,7 @@ Flow SForAll::exec(Ctx& c) const
         c.forAllIteration = ++iteration;
         var->ref(c)->v = Value::fromInt(index);
         try {
+            exec::LaterBulkExecution later(iteration > 1);
             body->exec(c);
         } catch (PlError& e) {
             c.bulkRowCount.set(index, 0);

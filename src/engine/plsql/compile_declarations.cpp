@@ -3,6 +3,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/exec/executor.h"
 #include "engine/plsql/compiler_impl.h"
+#include "engine/plsql/datetime_values.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/interpreter.h"
 #include "engine/plsql/parser.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace engine::plsql {
@@ -61,6 +63,20 @@ std::optional<bind::ExternalCollection> BlockNames::resolveCollection(const std:
 
 PlType Compiler::resolveType(const TypeSpec& t)
 {
+    PlType r = baseType(t);
+    if (t.range) {
+        // RANGE constrains PLS_INTEGER and its subtypes only; values outside it are VALUE_ERROR.
+        if (!r.plsInteger)
+            fail(t.rangePos, "PLS-00572: improper constraint form used");
+        r.ranged = true;
+        r.rangeLow = t.rangeLow;
+        r.rangeHigh = t.rangeHigh;
+    }
+    return r;
+}
+
+PlType Compiler::baseType(const TypeSpec& t)
+{
     PlType r;
     if (t.attr == TypeSpec::Attr::None && t.name.size() == 1) {
         const std::string& n = t.name[0];
@@ -87,12 +103,14 @@ PlType Compiler::resolveType(const TypeSpec& t)
             || n == "POSITIVEN" || n == "SIGNTYPE" || n == "SIMPLE_INTEGER") {
             PlType r = PlType::integer();
             r.plsInteger = true;
+            r.ranged = n == "NATURAL" || n == "NATURALN" || n == "POSITIVE" || n == "POSITIVEN" || n == "SIGNTYPE";
             if (n == "NATURAL" || n == "NATURALN")
                 r.rangeLow = 0, r.rangeHigh = 2147483647;
             else if (n == "POSITIVE" || n == "POSITIVEN")
                 r.rangeLow = 1, r.rangeHigh = 2147483647;
             else if (n == "SIGNTYPE")
                 r.rangeLow = -1, r.rangeHigh = 1;
+            r.notNull = n == "NATURALN" || n == "POSITIVEN" || n == "SIMPLE_INTEGER";
             return r;
         }
         if (n == "VARCHAR2" || n == "VARCHAR" || n == "NVARCHAR2" || n == "STRING") {
@@ -110,8 +128,32 @@ PlType Compiler::resolveType(const TypeSpec& t)
         }
         if (n == "DATE")
             return PlType::date();
-        if (n == "TIMESTAMP" || n.rfind("INTERVAL", 0) == 0)
-            fail(t.pos, "ORA-03001: unimplemented feature: " + n + " variables in PL/SQL");
+        static const std::set<std::string> datetimeNames { "TIMESTAMP", "TIMESTAMP WITH TIME ZONE",
+            "TIMESTAMP WITH LOCAL TIME ZONE", "INTERVAL YEAR TO MONTH", "INTERVAL DAY TO SECOND",
+            "TIMESTAMP_UNCONSTRAINED", "TIMESTAMP_TZ_UNCONSTRAINED", "TIMESTAMP_LTZ_UNCONSTRAINED",
+            "YMINTERVAL_UNCONSTRAINED", "DSINTERVAL_UNCONSTRAINED" };
+        if (datetimeNames.count(n)) {
+            // scale: the fraction digits (6 unless given); precision: an interval's leading digits (2 unless
+            // given); the _UNCONSTRAINED subtypes take 9 of each.
+            const bool unconstrained = n.find("UNCONSTRAINED") != std::string::npos;
+            const bool ltz = n == "TIMESTAMP WITH LOCAL TIME ZONE" || n == "TIMESTAMP_LTZ_UNCONSTRAINED";
+            const bool tz = n == "TIMESTAMP WITH TIME ZONE" || n == "TIMESTAMP_TZ_UNCONSTRAINED";
+            if (n == "INTERVAL YEAR TO MONTH" || n == "YMINTERVAL_UNCONSTRAINED") {
+                r.kind = PlKind::IntervalYM;
+                r.precision = unconstrained ? 9 : t.size >= 0 ? t.size : 2;
+                r.scale = 0;
+            } else if (n == "INTERVAL DAY TO SECOND" || n == "DSINTERVAL_UNCONSTRAINED") {
+                r.kind = PlKind::IntervalDS;
+                r.precision = unconstrained ? 9 : t.size >= 0 ? t.size : 2;
+                r.scale = unconstrained ? 9 : t.scale >= 0 ? t.scale : 6;
+            } else if (n == "TIMESTAMP" || n == "TIMESTAMP_UNCONSTRAINED" || tz || ltz) {
+                r.kind = ltz ? PlKind::TimestampLtz : tz ? PlKind::TimestampTz : PlKind::Timestamp;
+                r.scale = unconstrained ? 9 : t.size >= 0 ? t.size : 6;
+            }
+            if (r.precision > 9 || r.scale > 9)
+                fail(t.pos, "ORA-30088: datetime/interval precision is out of range");
+            return r;
+        }
         if (n == "BOOLEAN")
             return PlType::boolean();
         if (n == "LONG")
@@ -263,6 +305,21 @@ PlType Compiler::rowTypeOfQuery(const std::string& query, const Pos& p)
 
 // ---- declarations
 
+CExprPtr Compiler::recordDefaults(const PlType& t, const Pos& p)
+{
+    if (t.kind != PlKind::Record || !t.record || t.object || !t.record->hasDefaults())
+        return nullptr;
+    auto n = std::make_unique<CRecordDefaults>();
+    n->pos = p;
+    n->type = t;
+    n->type.notNull = false;
+    if (ownRecords.count(t.record.get()))
+        n->depth = level - t.record->level;
+    else
+        n->packageUnit = t.record->packageUnit;
+    return n;
+}
+
 void Compiler::declarations(const std::vector<Decl>& decls, CBlock& out)
 {
     for (const Decl& d : decls) {
@@ -294,7 +351,9 @@ void Compiler::declare(const Decl& d, CBlock& out)
         Sym sym;
         sym.k = Sym::K::Var;
         sym.type = resolveType(d.type);
-        sym.type.notNull = d.notNull;
+        sym.type.notNull = sym.type.notNull || d.notNull; // NOT NULL written, or the subtype's
+        if (sym.type.notNull && !d.init)
+            fail(d.pos, "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
         sym.constant = d.kind == DeclKind::Constant;
         sym.level = level;
         sym.slot = alloc();
@@ -305,6 +364,8 @@ void Compiler::declare(const Decl& d, CBlock& out)
             init->value = expr(*d.init);
             if (!compatible(sym.type, *init->value, *d.init))
                 fail(d.init->pos, "PLS-00382: expression is of wrong type");
+        } else {
+            init->value = recordDefaults(sym.type, d.pos);
         }
         auto v = var(sym, d.pos);
         init->target = std::move(v);
@@ -405,11 +466,28 @@ void Compiler::declare(const Decl& d, CBlock& out)
     }
     case DeclKind::RecordType: {
         auto def = std::make_shared<RecordDef>();
+        def->level = level;
+        if (self && level == 0 && (self->type == catalog::kTypePackage || self->type == catalog::kTypePackageBody))
+            def->packageUnit = self->id;
         for (const Decl::Field& f : d.fields) {
             PlType ft = resolveType(f.type);
+            ft.notNull = ft.notNull || f.notNull;
+            if (ft.notNull && !f.init)
+                fail(f.pos, "PLS-00218: a variable declared NOT NULL must have an initialization assignment");
+            std::shared_ptr<const CExpr> init;
+            if (f.init) {
+                CExprPtr v = expr(*f.init);
+                if (!compatible(ft, *v, *f.init))
+                    fail(f.init->pos, "PLS-00382: expression is of wrong type");
+                init = std::move(v);
+            } else if (CExprPtr nested = recordDefaults(ft, f.pos)) {
+                init = std::move(nested);
+            }
             def->names.push_back(f.name);
             def->types.push_back(ft);
+            def->defaults.push_back(std::move(init));
         }
+        ownRecords.insert(def.get());
         Sym sym;
         sym.k = Sym::K::Type;
         sym.type.kind = PlKind::Record;
@@ -493,6 +571,8 @@ void Compiler::declare(const Decl& d, CBlock& out)
                 cp.type.precision = 0;
                 cp.type.scale = 0;
                 cp.type.scaleDeclared = false;
+                if (isDatetimeKind(cp.type.kind))
+                    cp.type.precision = cp.type.scale = 9; // a TIMESTAMP or INTERVAL parameter is unconstrained
                 cp.slot = alloc();
                 if (prm.defaultValue)
                     cp.defaultValue = expr(*prm.defaultValue);

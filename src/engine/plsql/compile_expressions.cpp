@@ -3,9 +3,12 @@
 #include "engine/catalog/catalog.h"
 #include "engine/exec/executor.h"
 #include "engine/plsql/bulk.h"
+#include "engine/plsql/conditional_compilation.h"
+#include "engine/plsql/datetime_values.h"
 #include "engine/plsql/compiler_impl.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/interpreter.h"
+#include "engine/plsql/multisets.h"
 #include "engine/plsql/parser.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/statement_nodes.h"
@@ -15,6 +18,7 @@
 #include "engine/session/session_state.h"
 #include "engine/sql/lexer.h"
 #include "engine/storage/database_state.h"
+#include "engine/sysview/calls.h"
 
 #include <QString>
 
@@ -31,7 +35,9 @@ bool isSqlFunction(const std::string& n)
         "SOUNDEX", "REMAINDER", "CAST", "EXTRACT", "USERENV", "SYS_CONTEXT", "COALESCE", "NULLIF", "RAWTOHEX",
         "HEXTORAW", "ROWIDTOCHAR", "CHARTOROWID", "UID", "SYSTIMESTAMP", "DUMP", "VSIZE", "BITAND", "NLS_UPPER",
         "NLS_LOWER", "REGEXP_REPLACE", "REGEXP_SUBSTR", "REGEXP_INSTR", "REGEXP_LIKE", "ORA$DATE_LITERAL", "ROWNUM",
-        "LEVEL", "PRIOR", "EMPTY_CLOB", "EMPTY_BLOB", "TO_CLOB", "TO_BLOB" };
+        "LEVEL", "PRIOR", "EMPTY_CLOB", "EMPTY_BLOB", "TO_CLOB", "TO_BLOB", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP",
+        "CURRENT_DATE", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ", "TO_DSINTERVAL", "TO_YMINTERVAL", "NUMTODSINTERVAL",
+        "NUMTOYMINTERVAL", "FROM_TZ", "SYS_EXTRACT_UTC", "SESSIONTIMEZONE", "DBTIMEZONE", "ORA$DATETIME_LITERAL" };
     for (const char* x : names)
         if (n == x)
             return true;
@@ -53,7 +59,16 @@ CExprPtr Compiler::condition(const Expr& e)
 
 bool refersToDate(const CExpr& e)
 {
-    return e.type.kind == PlKind::Date;
+    return e.type.kind == PlKind::Date || isDatetimeKind(e.type.kind);
+}
+
+// A condition over TIMESTAMP or INTERVAL operands, which SQL compares with its rules of datetime types: the
+// operands become the binds PLSQL$A1, PLSQL$A2 ... of `cond`.
+CExprPtr Compiler::sqlTruth(const std::string& cond, std::vector<CExprPtr> args, const Expr& e)
+{
+    auto n = node<CSqlTruth>(e, PlType::boolean());
+    n->number = sqlWith("CASE WHEN " + cond + " THEN 1 WHEN NOT (" + cond + ") THEN 0 END", std::move(args), e);
+    return n;
 }
 
 CExprPtr Compiler::expr(const Expr& e)
@@ -126,6 +141,11 @@ CExprPtr Compiler::expr(const Expr& e)
         CExprPtr o = expr(*e.left);
         if (e.op == "+")
             return o;
+        if (isDatetimeKind(o->type.kind)) {
+            std::vector<CExprPtr> args;
+            args.push_back(std::move(o));
+            return sqlWith("- PLSQL$A1", std::move(args), e);
+        }
         if (o->type.kind != PlKind::Number)
             fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '-'");
         auto n = node<CUnary>(e, PlType::number());
@@ -137,7 +157,9 @@ CExprPtr Compiler::expr(const Expr& e)
         if (l->type.kind == PlKind::Boolean || r->type.kind == PlKind::Boolean)
             fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '" + e.op + "'");
         if (e.op == "||") {
-            auto n = node<CConcat>(e, PlType::varchar2(32767));
+            // A CLOB operand makes a CLOB, which has no 32,767-byte limit.
+            const bool clob = l->type.kind == PlKind::Clob || r->type.kind == PlKind::Clob;
+            auto n = node<CConcat>(e, clob ? PlType::of(PlKind::Clob) : PlType::varchar2(32767));
             n->l = std::move(l);
             n->r = std::move(r);
             return n;
@@ -163,6 +185,12 @@ CExprPtr Compiler::expr(const Expr& e)
             fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '" + e.op + "'");
         if (n->l->type.object || n->r->type.object)
             return objectCompare(e, std::move(n->l), std::move(n->r));
+        if (isDatetimeKind(n->l->type.kind) || isDatetimeKind(n->r->type.kind)) {
+            std::vector<CExprPtr> args;
+            args.push_back(std::move(n->l));
+            args.push_back(std::move(n->r));
+            return sqlTruth("PLSQL$A1 " + e.op + " PLSQL$A2", std::move(args), e);
+        }
         // Nested tables compare for equality as multisets; other collections, records and cursors not at all.
         const bool lc = !n->l->type.isScalar(), rc = !n->r->type.isScalar();
         if (lc || rc) {
@@ -204,8 +232,21 @@ CExprPtr Compiler::expr(const Expr& e)
         auto n = node<CIn>(e, PlType::boolean());
         n->negated = e.negated;
         n->l = expr(*e.left);
-        for (const auto& x : e.list)
+        bool datetime = isDatetimeKind(n->l->type.kind);
+        for (const auto& x : e.list) {
             n->list.push_back(expr(*x));
+            datetime = datetime || isDatetimeKind(n->list.back()->type.kind);
+        }
+        if (datetime) {
+            std::vector<CExprPtr> args;
+            args.push_back(std::move(n->l));
+            std::string cond = std::string("PLSQL$A1") + (e.negated ? " NOT IN (" : " IN (");
+            for (size_t i = 0; i < n->list.size(); ++i) {
+                cond += (i ? ", PLSQL$A" : "PLSQL$A") + std::to_string(i + 2);
+                args.push_back(std::move(n->list[i]));
+            }
+            return sqlTruth(cond + ")", std::move(args), e);
+        }
         return n;
     }
     case ExprKind::Between: {
@@ -214,6 +255,14 @@ CExprPtr Compiler::expr(const Expr& e)
         n->v = expr(*e.left);
         n->lo = expr(*e.right);
         n->hi = expr(*e.third);
+        if (isDatetimeKind(n->v->type.kind) || isDatetimeKind(n->lo->type.kind) || isDatetimeKind(n->hi->type.kind)) {
+            std::vector<CExprPtr> args;
+            args.push_back(std::move(n->v));
+            args.push_back(std::move(n->lo));
+            args.push_back(std::move(n->hi));
+            return sqlTruth(
+                std::string("PLSQL$A1") + (e.negated ? " NOT" : "") + " BETWEEN PLSQL$A2 AND PLSQL$A3", std::move(args), e);
+        }
         return n;
     }
     case ExprKind::Case: {
@@ -234,6 +283,12 @@ CExprPtr Compiler::expr(const Expr& e)
         n->type.notNull = false;
         return n;
     }
+    case ExprKind::Multiset:
+    case ExprKind::MemberOf:
+    case ExprKind::Submultiset:
+    case ExprKind::IsEmpty:
+    case ExprKind::IsASet:
+        return multisetExpr(e);
     case ExprKind::Attribute: {
         if (e.sqlCursor && (e.attribute == "BULK_ROWCOUNT" || e.attribute == "BULK_EXCEPTIONS")) {
             auto n = node<CBulkAttribute>(e, PlType::integer());
@@ -269,6 +324,84 @@ CExprPtr Compiler::expr(const Expr& e)
         return name(e);
     }
     fail(e.pos, "PLS-00103: Encountered an unexpected symbol");
+}
+
+// The operators of nested tables (multisets.h). Oracle names an operator's function in PLS-00306 when its operands
+// are no nested tables (a VARRAY may stand where a collection is only counted or searched).
+CExprPtr Compiler::multisetExpr(const Expr& e)
+{
+    auto wrong = [&](const std::string& what) {
+        fail(e.pos, "PLS-00306: wrong number or types of arguments in call to '" + what + "'");
+    };
+    auto collection = [&](const Expr& x, bool nestedOnly, const std::string& what) {
+        CExprPtr c = expr(x);
+        if (!c->type.isDenseCollection() || (nestedOnly && c->type.coll != CollKind::Nested)
+            || !c->type.element || !c->type.element->isScalar() || c->type.element->kind == PlKind::Boolean)
+            wrong(what);
+        return c;
+    };
+    if (e.kind == ExprKind::Multiset) {
+        const std::string what = "MULTISET_" + e.op + (e.attribute == "DISTINCT" ? "_DISTINCT" : "_ALL");
+        auto n = node<CMultiset>(e, PlType {});
+        n->op = e.op == "UNION" ? MultisetOp::Union : e.op == "INTERSECT" ? MultisetOp::Intersect : MultisetOp::Except;
+        n->distinct = e.attribute == "DISTINCT";
+        n->l = collection(*e.left, true, what);
+        n->r = collection(*e.right, true, what);
+        if (n->l->type.typeKey != n->r->type.typeKey)
+            wrong(what);
+        n->type = n->l->type;
+        n->type.notNull = false;
+        return n;
+    }
+    auto n = node<CMultisetTest>(e, PlType::boolean());
+    n->negated = e.negated;
+    switch (e.kind) {
+    case ExprKind::IsEmpty:
+        n->test = CMultisetTest::Test::Empty;
+        n->l = collection(*e.left, false, "IS EMPTY");
+        break;
+    case ExprKind::IsASet:
+        n->test = CMultisetTest::Test::IsASet;
+        n->l = collection(*e.left, true, "IS A SET");
+        break;
+    case ExprKind::MemberOf: {
+        n->test = CMultisetTest::Test::Member;
+        n->l = expr(*e.left);
+        n->r = collection(*e.right, false, "MEMBER OF");
+        if (!n->l->type.isScalar() || n->l->type.kind == PlKind::Boolean)
+            wrong("MEMBER OF");
+        break;
+    }
+    default:
+        n->test = CMultisetTest::Test::Submultiset;
+        n->l = collection(*e.left, true, "SUBMULTISET");
+        n->r = collection(*e.right, true, "SUBMULTISET");
+        if (n->l->type.typeKey != n->r->type.typeKey)
+            wrong("SUBMULTISET");
+        break;
+    }
+    return n;
+}
+
+// SET(t) and CARDINALITY(t) of a nested table; null when the argument is no collection, so the SQL function of
+// that name is called.
+CExprPtr Compiler::multisetFunction(const Expr& e)
+{
+    const NamePart& f = e.parts[0];
+    if (f.args.size() != 1 || !f.args[0].name.empty())
+        fail(f.pos, "PLS-00306: wrong number or types of arguments in call to '" + f.name + "'");
+    CExprPtr arg = expr(*f.args[0].value);
+    if (!arg->type.isDenseCollection() || (f.name == "SET" && arg->type.coll != CollKind::Nested))
+        fail(f.pos, "PLS-00306: wrong number or types of arguments in call to '" + f.name + "'");
+    if (f.name == "CARDINALITY") {
+        auto n = node<CCardinality>(e, PlType::integer());
+        n->operand = std::move(arg);
+        return n;
+    }
+    auto n = node<CSetOf>(e, arg->type);
+    n->type.notNull = false;
+    n->operand = std::move(arg);
+    return n;
 }
 
 CExprPtr Compiler::cursorRef(const Expr& e, const CursorDecl** decl, int64_t* packageUnit)
@@ -346,11 +479,28 @@ CursorCall Compiler::cursorCall(const NamePart& part, const CursorDecl& cd)
     return call;
 }
 
+// DBMS_DB_VERSION.name: the constant of the release the database presents, as conditional compilation reads it.
+CExprPtr Compiler::dbVersionConstant(const std::vector<std::string>& parts, const Pos& p)
+{
+    if (parts.size() != 2 || parts[0] != "DBMS_DB_VERSION" || lookup(parts[0]))
+        return nullptr;
+    std::optional<StaticValue> v = plsql::dbVersionConstant(sysview::instanceVersion(*s.db), parts[1]);
+    if (!v)
+        return nullptr;
+    auto c = std::make_unique<CLiteral>();
+    c->pos = p;
+    c->type = v->kind == StaticValue::Kind::Boolean ? PlType::boolean() : PlType::integer();
+    c->value = Value::fromInt(v->kind == StaticValue::Kind::Boolean ? (v->boolean ? 1 : 0) : v->integer);
+    return c;
+}
+
 // A variable, parameter, record field or constant named by the parts (no calls): null when there is none.
 CExprPtr Compiler::tryVariable(const std::vector<std::string>& parts, const Pos& p)
 {
     if (parts.empty())
         return nullptr;
+    if (CExprPtr k = dbVersionConstant(parts, p))
+        return k;
     size_t i = 0;
     const Sym* sym = nullptr;
     if (parts.size() >= 2 && isLabel(parts[0])) {
@@ -573,8 +723,8 @@ CExprPtr Compiler::callOf(const Sym& sym, const NamePart& part, const Pos& p, bo
             continue;
         int cost = 0;
         for (size_t j = 0; j < sub->params.size(); ++j)
-            if (args[j] && !sameFamily(args[j]->type, sub->params[j].type))
-                ++cost;
+            if (args[j])
+                cost += conversionCost(args[j]->type, sub->params[j].type);
         if (bestCost >= 0 && cost >= bestCost) {
             ambiguous = ambiguous || cost == bestCost;
             continue;
@@ -742,6 +892,21 @@ bool Compiler::compatible(const PlType& to, const CExpr& value, const Expr& valu
         return false;
     if (to.kind == PlKind::Table && !to.typeKey.empty() && !from.typeKey.empty() && to.typeKey != from.typeKey)
         return false;
+    // TIMESTAMP and INTERVAL values convert from and to text, and the timestamps from and to DATE; never from or
+    // to numbers or bytes, nor an interval from a datetime.
+    if (isDatetimeKind(to.kind) || isDatetimeKind(from.kind)) {
+        auto family = [](PlKind k) {
+            if (k == PlKind::IntervalYM || k == PlKind::IntervalDS)
+                return static_cast<int>(k);
+            if (k == PlKind::Timestamp || k == PlKind::TimestampTz || k == PlKind::TimestampLtz || k == PlKind::Date)
+                return 1;
+            if (k == PlKind::Varchar2 || k == PlKind::Char || k == PlKind::Long || k == PlKind::Clob)
+                return 0;
+            return -1;
+        };
+        const int a = family(to.kind), b = family(from.kind);
+        return a >= 0 && b >= 0 && (a == b || a == 0 || b == 0);
+    }
     return true;
 }
 
@@ -751,6 +916,10 @@ CExprPtr Compiler::components(CExprPtr cur, const std::vector<NamePart>& parts, 
 {
     for (; i < parts.size(); ++i) {
         const NamePart& part = parts[i];
+        if (part.name.empty()) {
+            cur = element(std::move(cur), part); // a(i)(j)
+            continue;
+        }
         if (cur->type.object && cur->type.record && cur->type.record->find(part.name) < 0) {
             cur = objectMethod(std::move(cur), part, asStatement && i + 1 == parts.size());
             continue;
@@ -920,6 +1089,8 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
                 c->type = PlType::number();
             return c;
         }
+        if ((n == "SET" || n == "CARDINALITY") && first.hasArgs)
+            return multisetFunction(e);
         if (n == "DECODE")
             fail(first.pos, "PLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL statement only");
         if (n == "RAISE_APPLICATION_ERROR")
@@ -928,7 +1099,7 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
             for (const Arg& a : first.args)
                 if (!a.name.empty())
                     fail(first.pos, "PLS-00306: wrong number or types of arguments in call to '" + n + "'");
-            if (!first.hasArgs || n == "ORA$DATE_LITERAL")
+            if (!first.hasArgs || n == "ORA$DATE_LITERAL" || n == "ORA$DATETIME_LITERAL")
                 return sqlExpr(e);
             std::vector<CExprPtr> args;
             std::string call = n + "(";
@@ -938,6 +1109,14 @@ CExprPtr Compiler::name(const Expr& e, bool asStatement)
             }
             return sqlWith(call + ")", std::move(args), e);
         }
+    }
+    if ((parts.size() == 2 && first.name == "DBMS_DB_VERSION")
+        || (parts.size() == 3 && first.name == "SYS" && parts[1].name == "DBMS_DB_VERSION")) {
+        const NamePart& k = parts.back();
+        CExprPtr c = k.hasArgs ? nullptr : dbVersionConstant({ parts[parts.size() - 2].name, k.name }, e.pos);
+        if (!c)
+            fail(k.pos, "PLS-00302: component '" + k.name + "' must be declared");
+        return c;
     }
     if (parts.size() == 2) {
         if (const NativePackage* pkg = findNativePackageFor(s, first.name)) {

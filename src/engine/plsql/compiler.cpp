@@ -42,6 +42,22 @@ Val* CPackageVar::ref(Ctx& c) const
     return packageVariable(c, unitId, slot);
 }
 
+Val CRecordDefaults::eval(Ctx& c) const
+{
+    const RecordDef& def = *type.record;
+    Frame* at = packageUnit ? packageFrame(c, packageUnit) : enclosingFrame(c, depth);
+    struct Restore {
+        Ctx& c;
+        Frame* saved;
+        ~Restore() { c.frame = saved; }
+    } restore { c, std::exchange(c.frame, at) };
+    Val v = initialValue(type);
+    for (size_t i = 0; i < def.defaults.size() && i < v.c->fields.size(); ++i)
+        if (def.defaults[i])
+            v.c->fields[i] = convertTo(def.defaults[i]->eval(c), def.types[i], c.s);
+    return v;
+}
+
 namespace {
 
 // An object a name stands for, synonyms followed; the synonyms passed are noted as used too.
@@ -421,6 +437,21 @@ void describeType(ArgumentRow& r, const PlType& t, const TypeSpec* ts, const Sto
         break;
     case PlKind::Table:
         r.typeNo = 251;
+        break;
+    case PlKind::Timestamp:
+        r.typeNo = 180, r.plsType = "TIMESTAMP";
+        break;
+    case PlKind::TimestampTz:
+        r.typeNo = 181, r.plsType = "TIMESTAMP WITH TIME ZONE";
+        break;
+    case PlKind::TimestampLtz:
+        r.typeNo = 231, r.plsType = "TIMESTAMP WITH LOCAL TIME ZONE";
+        break;
+    case PlKind::IntervalYM:
+        r.typeNo = 182, r.plsType = "INTERVAL YEAR TO MONTH";
+        break;
+    case PlKind::IntervalDS:
+        r.typeNo = 183, r.plsType = "INTERVAL DAY TO SECOND";
         break;
     }
     if (t.object) {

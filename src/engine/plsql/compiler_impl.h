@@ -15,35 +15,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine::plsql {
-
-// Whether two types are of one family (numbers, character types, dates, ...), as overloads are told apart and a
-// call's arguments matched to them; records and collections of declared types are of their own type.
-inline bool sameFamily(const PlType& a, const PlType& b)
-{
-    auto family = [](PlKind k) {
-        switch (k) {
-        case PlKind::Varchar2:
-        case PlKind::Char:
-        case PlKind::Long:
-        case PlKind::Rowid:
-            return PlKind::Varchar2;
-        case PlKind::Raw:
-            return PlKind::Blob;
-        default:
-            return k;
-        }
-    };
-    if (family(a.kind) != family(b.kind))
-        return false;
-    if ((a.kind == PlKind::Record || a.kind == PlKind::Table) && !a.typeKey.empty() && !b.typeKey.empty())
-        return a.typeKey == b.typeKey;
-    return true;
-}
 
 // A change of an embedded statement's text: [begin, end) of the statement becomes `text`.
 struct SqlEdit {
@@ -247,7 +224,8 @@ public:
     }
 
     // ---- types
-    PlType resolveType(const TypeSpec& t);
+    PlType resolveType(const TypeSpec& t); // the type with its RANGE constraint
+    PlType baseType(const TypeSpec& t);
     PlType rowTypeOfQuery(const std::string& query, const Pos& p);
     PlType collectionType(const Decl& d);
     std::string typeKeyOf(const std::string& name);
@@ -260,7 +238,10 @@ public:
     CExprPtr condition(const Expr& e);
     CExprPtr name(const Expr& e, bool asStatement = false);
     CExprPtr sqlExpr(const Expr& e);
+    CExprPtr multisetExpr(const Expr& e); // MULTISET operators and conditions of nested tables
+    CExprPtr multisetFunction(const Expr& e); // SET(t), CARDINALITY(t)
     CExprPtr sqlWith(const std::string& exprText, std::vector<CExprPtr> args, const Expr& e);
+    CExprPtr sqlTruth(const std::string& cond, std::vector<CExprPtr> args, const Expr& e);
     CExprPtr target(const Expr& e);
     CExprPtr element(CExprPtr cur, const NamePart& part);
     CExprPtr constructor(const PlType& type, const NamePart& part);
@@ -268,6 +249,7 @@ public:
     CExprPtr collectionMethod(CExprPtr cur, const NamePart& part, bool asStatement);
     bool compatible(const PlType& to, const CExpr& value, const Expr& valueExpr) const;
     CExprPtr tryVariable(const std::vector<std::string>& parts, const Pos& p);
+    CExprPtr dbVersionConstant(const std::vector<std::string>& parts, const Pos& p);
     // objectCall: 0 for other subprograms; for an object type's methods 1 for those without SELF (static ones),
     // 2 for those with SELF, whose argument `self` makes.
     CExprPtr callOf(const Sym& sym, const NamePart& part, const Pos& p, bool asStatement, int64_t storedUnit = 0,
@@ -287,6 +269,10 @@ public:
         const Pos& stmtPos, bool forUpdateRowid = false);
 
     // ---- declarations and statements
+    // Record types declared in this compile, whose defaults are read from a frame of this unit.
+    std::set<const RecordDef*> ownRecords;
+    // A new record of type t with its fields' defaults; null when the type has none.
+    CExprPtr recordDefaults(const PlType& t, const Pos& p);
     void declarations(const std::vector<Decl>& decls, CBlock& out);
     void declare(const Decl& d, CBlock& out);
     std::unique_ptr<CBlock> block(

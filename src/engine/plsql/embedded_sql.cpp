@@ -4,6 +4,7 @@
 #include "engine/exec/executor.h"
 #include "engine/fn/oraerror.h"
 #include "engine/link/links.h"
+#include "engine/plsql/datetime_values.h"
 #include "engine/plsql/values.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
@@ -182,6 +183,29 @@ ExecResult EmbeddedSql::run(Ctx& c, std::vector<Bind>* out)
     }
 }
 
+void EmbeddedSql::value(Ctx& c, Value& out)
+{
+    if (remote) {
+        ExecResult r = run(c);
+        if (r.cursor && r.cursor->next())
+            out = r.cursor->value(0);
+        if (r.cursor)
+            r.cursor->close();
+        return;
+    }
+    current(c);
+    std::vector<Bind> binds;
+    bindValues(c, binds);
+    try {
+        exec::runTranslatedValue(c.s, entry, binds, out);
+    } catch (const Error& e) {
+        PlError p;
+        p.code = e.code();
+        p.message = e.message();
+        throw p;
+    }
+}
+
 const std::shared_ptr<exec::CachedStatement>& EmbeddedSql::current(Ctx& c)
 {
     if (!entry || entry->generation != c.s.db->ddlGeneration.load())
@@ -208,7 +232,8 @@ void EmbeddedSql::bindValues(Ctx& c, std::vector<Bind>& binds) const
         int src = sources[i];
         if (src >= 0) {
             const CExpr& e = *externals[static_cast<size_t>(src)].second;
-            b.value = e.eval(c).v;
+            Val v = e.eval(c);
+            b.value = v.dtKind ? datetimeBind(v, c.s) : std::move(v.v);
             b.type = oraTypeOf(e.type);
         } else if (c.binds) {
             for (const Bind& cb : *c.binds)

@@ -2,6 +2,7 @@
 // attributes, collection methods and calls of local, stored and native subprograms.
 #include "engine/plsql/expr_nodes.h"
 
+#include "engine/plsql/datetime_values.h"
 #include "engine/plsql/embedded_sql.h"
 #include "engine/plsql/error_messages.h"
 #include "engine/plsql/native.h"
@@ -89,8 +90,9 @@ Val CUnary::eval(Ctx& c) const
 Val CConcat::eval(Ctx& c) const
 {
     Val a = l->eval(c), b = r->eval(c);
-    std::string s = textOf(a.v, c.s) + textOf(b.v, c.s);
-    if (s.size() > 32767)
+    std::string s = textOf(a.dtKind ? datetimeAs(a, PlKind::Varchar2, c.s) : a.v, c.s)
+        + textOf(b.dtKind ? datetimeAs(b, PlKind::Varchar2, c.s) : b.v, c.s);
+    if (s.size() > 32767 && type.kind != PlKind::Clob)
         throw valueError("character string buffer too small");
     return Val { Value::fromText(std::move(s)), nullptr };
 }
@@ -259,14 +261,10 @@ Val CSqlCode::eval(Ctx& c) const
 
 Val CSqlExpr::eval(Ctx& c) const
 {
-    ExecResult r = sql->run(c);
     Val v;
-    if (r.cursor && r.cursor->next())
-        v.v = r.cursor->value(0);
-    if (r.cursor)
-        r.cursor->close();
-    if (type.kind == PlKind::Boolean)
-        return v;
+    sql->value(c, v.v);
+    if (isDatetimeKind(type.kind))
+        return datetimeFromSql(v.v, type, c.s);
     return v;
 }
 

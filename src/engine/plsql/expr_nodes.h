@@ -150,6 +150,16 @@ struct CNvl : CExpr {
     Val eval(Ctx& c) const override;
 };
 
+// A condition SQL evaluated as 1, 0 or NULL (comparisons of TIMESTAMP and INTERVAL values), as a BOOLEAN.
+struct CSqlTruth : CExpr {
+    CExprPtr number;
+    Val eval(Ctx& c) const override
+    {
+        Val v = number->eval(c);
+        return boolVal(v.v.isNull() ? -1 : (v.v.kind == Value::Kind::Integer && v.v.integer == 0) ? 0 : 1);
+    }
+};
+
 // UPDATING('COLUMN') in a trigger: whether the UPDATE that fired it sets that column.
 struct CUpdatingColumn : CExpr {
     CExprPtr updating, columns, column;
@@ -230,6 +240,14 @@ struct CPackageVar : CExpr {
     int slot = 0;
     Val* ref(Ctx& c) const override;
     Val eval(Ctx& c) const override { return *ref(c); }
+};
+
+// A new record of a declared type whose fields have defaults: each default evaluated in the frame where the type
+// was declared (`depth` static links up, or the state of the package `packageUnit`), converted to its field's type.
+struct CRecordDefaults : CExpr {
+    int depth = 0;
+    int64_t packageUnit = 0;
+    Val eval(Ctx& c) const override;
 };
 
 } // namespace engine::plsql

@@ -86,10 +86,7 @@ std::optional<Value> putText(NativeCall& c)
 
 std::optional<Value> putLine(NativeCall& c)
 {
-    if (c.session.outputEnabled) {
-        put(c.session, text(c, 0));
-        newLine(c.session);
-    }
+    writeOutputLine(c.session, text(c, 0));
     return std::nullopt;
 }
 
@@ -145,6 +142,14 @@ std::optional<Value> getLines(NativeCall& c)
 }
 
 } // namespace
+
+void writeOutputLine(SessionState& s, const std::string& line)
+{
+    if (s.outputEnabled) {
+        put(s, line);
+        newLine(s);
+    }
+}
 
 NativePackage makeDbmsOutput()
 {

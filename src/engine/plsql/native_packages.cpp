@@ -23,6 +23,7 @@ const std::vector<NativePackage>& nativePackages()
         v.push_back(makeDbmsRepair());
         v.push_back(makeDbmsLob());
         v.push_back(makeUtlRaw());
+        v.push_back(makeDbmsPreprocessor());
         return v;
     }();
     return all;

@@ -104,6 +104,9 @@ struct NativeSessionState {
 // The session's native state, made on first use.
 NativeSessionState& nativeState(SessionState& s);
 
+// DBMS_OUTPUT.PUT_LINE for the other packages: a line into the server output when it is enabled.
+void writeOutputLine(SessionState& s, const std::string& line);
+
 // The packages, each defined in its own file.
 NativePackage makeDbmsOutput();
 NativePackage makeDbmsPipe();
@@ -116,6 +119,7 @@ NativePackage makeDbmsScheduler();
 NativePackage makeDbmsRepair();
 NativePackage makeDbmsLob();
 NativePackage makeUtlRaw();
+NativePackage makeDbmsPreprocessor();
 
 namespace native {
 

@@ -3,6 +3,7 @@
 // called through the type's compiled form, SELF's attributes named without SELF inside a method, and comparison
 // through the MAP or ORDER method.
 #include "engine/catalog/catalog.h"
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/compiler_impl.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/interpreter.h"
@@ -149,8 +150,10 @@ std::optional<PlType> Compiler::schemaObjectType(const std::vector<std::string>&
         return std::nullopt;
     if (o->ownerId != s.userId && !priv::hasObjectPrivilege(s, o->id, priv::ObjectPrivilege::Execute))
         return std::nullopt;
-    const std::string text = loadSource(s, o->id);
-    ParseOutput parsed = parseUnit(text);
+    // the type's text after conditional compilation with the flags it was compiled with
+    UnitSource source
+        = unitSource(s, StoredUnit { o->id, o->ownerId, o->owner, o->name, o->type, true }, loadSource(s, o->id));
+    ParseOutput& parsed = source.parsed;
     if (!parsed.unit || !parsed.unit->objectType || parsed.unit->kind != Unit::Kind::Package)
         return std::nullopt;
     const std::string invalid = "PLS-00905: object " + o->owner + "." + o->name + " is invalid";

@@ -38,6 +38,38 @@ TypeSpec Parser::typeSpec()
         unexpected("<an identifier> <a double-quoted delimited-identifier> table long double ref char time timestamp "
                    "interval date binary national character nchar");
     std::string first = advance().text;
+    auto precision = [&](int& into) {
+        if (!accept(TokenKind::LParen))
+            return;
+        if (!at(TokenKind::Number))
+            unexpected("<an integer>");
+        into = std::atoi(advance().text.c_str());
+        expect(TokenKind::RParen, ")");
+    };
+    if (first == "TIMESTAMP" && !at(TokenKind::Dot) && !at(TokenKind::Percent)) {
+        // TIMESTAMP [(fraction)] [WITH [LOCAL] TIME ZONE]
+        precision(t.size);
+        std::string name = "TIMESTAMP";
+        if (acceptWord("WITH")) {
+            name += acceptWord("LOCAL") ? " WITH LOCAL" : " WITH";
+            expectWord("TIME", "time");
+            expectWord("ZONE", "zone");
+            name += " TIME ZONE";
+        }
+        t.name.push_back(name);
+        return t;
+    }
+    if (first == "INTERVAL" && (atWord("YEAR") || atWord("DAY"))) {
+        // INTERVAL YEAR [(leading)] TO MONTH, INTERVAL DAY [(leading)] TO SECOND [(fraction)]
+        const bool year = advance().text == "YEAR";
+        precision(t.size);
+        expectWord("TO", "to");
+        expectWord(year ? "MONTH" : "SECOND", year ? "month" : "second");
+        if (!year)
+            precision(t.scale);
+        t.name.push_back(year ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND");
+        return t;
+    }
     if (first == "LONG" && atWord("RAW"))
         first = "LONG RAW", advance();
     if (first == "DOUBLE" && acceptWord("PRECISION"))
@@ -76,6 +108,27 @@ TypeSpec Parser::typeSpec()
         expect(TokenKind::RParen, ")");
     }
     return t;
+}
+
+void Parser::rangeConstraint(TypeSpec& t)
+{
+    if (!atWord("RANGE"))
+        return;
+    t.rangePos = here();
+    advance();
+    auto bound = [&]() {
+        bool neg = accept(TokenKind::Minus);
+        if (!neg)
+            accept(TokenKind::Plus);
+        if (!at(TokenKind::Number))
+            unexpected("<an integer>");
+        int64_t v = std::atoll(advance().text.c_str());
+        return neg ? -v : v;
+    };
+    t.range = true;
+    t.rangeLow = bound();
+    expect(TokenKind::DotDot, "..");
+    t.rangeHigh = bound();
 }
 
 void Parser::declarations(std::vector<Decl>& out, bool package)
@@ -154,6 +207,7 @@ void Parser::declarations(std::vector<Decl>& out, bool package)
                     f.pos = here();
                     f.name = name();
                     f.type = typeSpec();
+                    rangeConstraint(f.type);
                     if (acceptWord("NOT")) {
                         expectWord("NULL", "null");
                         f.notNull = true;
@@ -205,6 +259,7 @@ void Parser::declarations(std::vector<Decl>& out, bool package)
             d.name = name();
             expectWord("IS", "is");
             d.type = typeSpec();
+            rangeConstraint(d.type);
             if (acceptWord("NOT")) {
                 expectWord("NULL", "null");
                 d.notNull = true;
@@ -225,6 +280,7 @@ void Parser::declarations(std::vector<Decl>& out, bool package)
         }
         d.kind = acceptWord("CONSTANT") ? DeclKind::Constant : DeclKind::Variable;
         d.type = typeSpec();
+        rangeConstraint(d.type);
         if (acceptWord("NOT")) {
             expectWord("NULL", "null");
             d.notNull = true;

@@ -88,17 +88,36 @@ ExprPtr Parser::comparison()
         }
         if (atWord("IS")) {
             advance();
-            auto e = make(ExprKind::IsNull, l->pos.offset);
-            e->negated = acceptWord("NOT");
-            expectWord("NULL", "null");
+            const bool negated = acceptWord("NOT");
+            ExprKind kind = ExprKind::IsNull;
+            if (acceptWord("EMPTY"))
+                kind = ExprKind::IsEmpty;
+            else if (acceptWord("A")) {
+                expectWord("SET", "set");
+                kind = ExprKind::IsASet;
+            } else
+                expectWord("NULL", "null");
+            auto e = make(kind, l->pos.offset);
+            e->negated = negated;
             e->left = std::move(l);
             l = finish(std::move(e));
             continue;
         }
         bool neg = false;
-        if (atWord("NOT") && (peek().isWord("LIKE") || peek().isWord("IN") || peek().isWord("BETWEEN"))) {
+        if (atWord("NOT")
+            && (peek().isWord("LIKE") || peek().isWord("IN") || peek().isWord("BETWEEN") || peek().isWord("MEMBER")
+                || peek().isWord("SUBMULTISET"))) {
             advance();
             neg = true;
+        }
+        if (atWord("MEMBER") || atWord("SUBMULTISET")) {
+            auto e = make(advance().text == "MEMBER" ? ExprKind::MemberOf : ExprKind::Submultiset, l->pos.offset);
+            acceptWord("OF");
+            e->negated = neg;
+            e->left = std::move(l);
+            e->right = additive();
+            l = finish(std::move(e));
+            continue;
         }
         if (acceptWord("LIKE")) {
             auto e = make(ExprKind::Like, l->pos.offset);
@@ -139,6 +158,25 @@ ExprPtr Parser::comparison()
 ExprPtr Parser::additive()
 {
     ExprPtr l = multiplicative();
+    while (atWord("MULTISET")) {
+        advance();
+        auto e = make(ExprKind::Multiset, l->pos.offset);
+        if (acceptWord("UNION"))
+            e->op = "UNION";
+        else if (acceptWord("INTERSECT"))
+            e->op = "INTERSECT";
+        else if (acceptWord("EXCEPT"))
+            e->op = "EXCEPT";
+        else
+            unexpected("except intersect union");
+        if (acceptWord("DISTINCT"))
+            e->attribute = "DISTINCT";
+        else
+            acceptWord("ALL");
+        e->left = std::move(l);
+        e->right = multiplicative();
+        l = finish(std::move(e));
+    }
     while (at(TokenKind::Plus) || at(TokenKind::Minus) || at(TokenKind::Concat)) {
         std::string op = at(TokenKind::Plus) ? "+" : at(TokenKind::Minus) ? "-" : "||";
         advance();
@@ -280,8 +318,39 @@ ExprPtr Parser::primary()
             e->parts.push_back(std::move(np));
             return finish(std::move(e));
         }
+        if ((t.text == "TIMESTAMP" || t.text == "INTERVAL") && peek().is(TokenKind::String)) {
+            // TIMESTAMP '...' and INTERVAL '...' field [(n[, m])] [TO field [(n)]]: SQL reads the literal's text
+            auto e = make(ExprKind::Name, t.offset);
+            NamePart np;
+            np.name = "ORA$DATETIME_LITERAL";
+            np.pos = here();
+            const bool interval = advance().text == "INTERVAL";
+            advance();
+            auto field = [&]() {
+                static const char* const fields[] = { "YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND" };
+                bool known = false;
+                for (const char* f : fields)
+                    known = known || atWord(f);
+                if (!known)
+                    unexpected("day hour minute month second year");
+                advance();
+                if (accept(TokenKind::LParen)) {
+                    expect(TokenKind::Number, "<an integer>");
+                    if (accept(TokenKind::Comma))
+                        expect(TokenKind::Number, "<an integer>");
+                    expect(TokenKind::RParen, ")");
+                }
+            };
+            if (interval) {
+                field();
+                if (acceptWord("TO"))
+                    field();
+            }
+            e->parts.push_back(std::move(np));
+            return finish(std::move(e));
+        }
         if (!isPlsqlReserved(t) || t.text == "SYSDATE" || t.text == "USER" || t.text == "ROWNUM" || t.text == "PRIOR"
-            || t.text == "LEVEL" || t.text == "UID")
+            || t.text == "LEVEL" || t.text == "UID" || (t.text == "SET" && peek().is(TokenKind::LParen)))
             return nameChain();
         break;
     case TokenKind::QuotedIdentifier:
@@ -354,6 +423,14 @@ ExprPtr Parser::nameChain()
             }
         }
         e->parts.push_back(std::move(np));
+        // a(i)(j): the element of a collection held by an element (or returned by a call), a part without a name
+        while (e->op != "SQL" && at(TokenKind::LParen)) {
+            NamePart sub;
+            sub.pos = here();
+            sub.hasArgs = true;
+            sub.args = args();
+            e->parts.push_back(std::move(sub));
+        }
         if (at(TokenKind::Dot) && (peek().is(TokenKind::Identifier) || peek().is(TokenKind::QuotedIdentifier))) {
             advance();
             continue;

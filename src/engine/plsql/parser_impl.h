@@ -202,6 +202,7 @@ private:
     std::shared_ptr<Subprogram> subprogram(bool isFunction, bool inPackageSpec);
     std::vector<Param> params();
     TypeSpec typeSpec();
+    void rangeConstraint(TypeSpec& t); // [RANGE low .. high] after a declaration's type
     bool functionProperty(Subprogram& sp);
     void unitEnd(const std::string& unitName);
     void namedUnitEnd(const Unit& unit); // [name] ; after a package's or a type's END

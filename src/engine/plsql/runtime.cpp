@@ -2,6 +2,7 @@
 // atomicity, hand OUT binds and REF CURSORs back, and report errors as Oracle's stack.
 #include "engine/plsql/runtime.h"
 
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/compiler.h"
 #include "engine/plsql/interpreter.h"
 #include "engine/plsql/parser.h"
@@ -74,10 +75,12 @@ ExecResult execute(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
 {
     if (stmt.unit != sql::PlSqlStmt::Unit::AnonymousBlock)
         throw oraError(3001, "unimplemented feature: CREATE of stored PL/SQL units", stmt.offset);
-    ParseOutput parsed = parseUnit(sql, stmt.offset);
+    std::string text(sql);
+    ParseOutput parsed
+        = parseCompiled(s, text, stmt.offset, ccEnvironment(s, "", "", "ANONYMOUS BLOCK", s.plsqlCcflags));
     if (parsed.error)
         throw Error(6550, compileMessage({ *parsed.error }), parsed.error->offset);
-    CompileOutput compiled = compileBlock(s, sql, *parsed.unit, binds);
+    CompileOutput compiled = compileBlock(s, text, *parsed.unit, binds);
     if (!compiled.errors.empty())
         throw Error(6550, compileMessage(compiled.errors), compiled.errors.front().offset);
 
@@ -136,10 +139,11 @@ ExecResult execute(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
 
 void checkBlock(SessionState& s, std::string_view block, const std::vector<Bind>& binds)
 {
-    ParseOutput parsed = parseUnit(block, 0);
+    std::string text(block);
+    ParseOutput parsed = parseCompiled(s, text, 0, ccEnvironment(s, "", "", "ANONYMOUS BLOCK", s.plsqlCcflags));
     if (parsed.error)
         throw Error(6550, compileMessage({ *parsed.error }), parsed.error->offset);
-    CompileOutput compiled = compileBlock(s, block, *parsed.unit, binds);
+    CompileOutput compiled = compileBlock(s, text, *parsed.unit, binds);
     if (!compiled.errors.empty())
         throw Error(6550, compileMessage(compiled.errors), compiled.errors.front().offset);
 }

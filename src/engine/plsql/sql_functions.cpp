@@ -4,6 +4,7 @@
 #include "engine/plsql/object_types.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/plsql/datetime_values.h"
 #include "engine/plsql/expr_nodes.h"
 #include "engine/plsql/native_state.h"
 #include "engine/plsql/schema_types.h"
@@ -57,6 +58,12 @@ SqlFunctions& registry(SessionState& s)
 
 void callNative(sqlite3_context* ctx, SessionState& s, const std::string& member, int argc, sqlite3_value** argv);
 
+// An argument SQL passed to the function, as its parameter reads it.
+struct CArgument : CExpr {
+    Val value;
+    Val eval(Ctx&) const override { return value; }
+};
+
 void runCall(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rows, int64_t pipeLimit = -1)
 {
     auto* s = static_cast<SessionState*>(sqlite3_user_data(ctx));
@@ -77,7 +84,7 @@ void runCall(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rows, in
         callNative(ctx, *s, ref.member, argc - 1, argv + 1);
         return;
     }
-    std::vector<std::unique_ptr<CLiteral>> values;
+    std::vector<std::unique_ptr<CArgument>> values;
     std::vector<const CExpr*> args;
     Ctx c(*s);
     Frame top;
@@ -95,9 +102,17 @@ void runCall(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rows, in
                 args.push_back(nullptr);
                 continue;
             }
-            auto lit = std::make_unique<CLiteral>();
-            lit->value = storage::toValue(argv[a + 1]);
+            auto lit = std::make_unique<CArgument>();
+            lit->value.v = storage::toValue(argv[a + 1]);
             lit->type = sub.params[j].type;
+            // SQL passed the stored form of a DATE, TIMESTAMP or INTERVAL parameter's type (the binder converted the
+            // argument to it).
+            if (isDatetimeKind(lit->type.kind) && !lit->value.v.isNull()) {
+                lit->value.dtKind = static_cast<signed char>(dtKindOf(lit->type.kind));
+                lit->value.dtFraction = lit->value.dtLeading = 9;
+            } else if (lit->type.kind == PlKind::Date && lit->value.v.kind == Value::Kind::Text) {
+                lit->value.v.kind = Value::Kind::Date;
+            }
             args.push_back(lit.get());
             values.push_back(std::move(lit));
         }
@@ -331,18 +346,30 @@ void endAutonomousSqlLevel(int saved)
 
 namespace {
 
-// A stored function that SQL calls, registered on the session: the token its calls carry, what it returns, its unit.
+// A stored function that SQL calls, registered on the session: the token its calls carry, what it returns, its unit,
+// and per argument as written the TIMESTAMP or INTERVAL type its parameter takes it in.
 struct FoundFunction {
     size_t token = 0;
     PlType returnType;
     int64_t objectId = 0;
     bool pipelined = false;
+    std::vector<std::optional<OraType>> argConversions;
 };
+
+// The PL/SQL type an argument of SQL stands for when overloads are told apart: a NULL or a bind as VARCHAR2, as
+// PL/SQL takes a NULL literal.
+PlType argumentFamily(const types::ExprType& t)
+{
+    if (t.isNull || t.isBind)
+        return PlType::varchar2();
+    return plTypeOf(t);
+}
 
 // The stored function `parts` names for a call with arguments named `argNames`, returning a scalar (`rows` false) or a
 // collection for TABLE() (`rows` true).
 std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std::string>& parts,
-    const std::vector<std::string>& argNames, bool rows, bool fromPlsql)
+    const std::vector<std::string>& argNames, bool rows, bool fromPlsql,
+    const std::function<std::vector<types::ExprType>()>& argTypes = {})
 {
     if (parts.empty() || parts.size() > 3)
         return std::nullopt;
@@ -387,6 +414,8 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
     int pipelinedOutsideTable = 0;
     int notFromSql = 0;
     int collectionValue = 0;
+    // The overloads the arguments fit by position and name, with which argument gives each parameter.
+    std::vector<std::pair<size_t, std::vector<int>>> fitting;
     for (size_t k = 0; k < subs.size(); ++k) {
         const CSub& sub = *subs[k];
         if (!sub.isFunction)
@@ -422,11 +451,48 @@ std::optional<FoundFunction> findFunction(SessionState& s, const std::vector<std
         }
         if (!fits)
             continue;
+        fitting.emplace_back(k, *argOfParam);
+    }
+    if (!fitting.empty()) {
+        size_t chosen = 0;
+        if (fitting.size() > 1 && argTypes) {
+            // As PL/SQL chooses: the overload needing the fewest conversions of an argument to another family.
+            const std::vector<types::ExprType> types = argTypes();
+            int best = -1;
+            bool tie = false;
+            for (size_t f = 0; f < fitting.size(); ++f) {
+                const CSub& sub = *subs[fitting[f].first];
+                int cost = 0;
+                for (size_t j = 0; j < sub.params.size(); ++j) {
+                    const int a = fitting[f].second[j];
+                    if (a >= 0 && static_cast<size_t>(a) < types.size())
+                        cost += conversionCost(argumentFamily(types[static_cast<size_t>(a)]), sub.params[j].type);
+                }
+                if (best < 0 || cost < best) {
+                    best = cost;
+                    chosen = f;
+                    tie = false;
+                } else if (cost == best) {
+                    tie = true;
+                }
+            }
+            if (tie)
+                throw oraError(6553, "PLS-307: too many declarations of '" + callName + "' match this call");
+        }
+        const size_t k = fitting[chosen].first;
+        const CSub& sub = *subs[k];
         if (rows)
             collectionRowsOf(sub.returnType); // refuses the collections SQL cannot read
-        return FoundFunction {
-            tokenFor(s, SqlFunctionRef { o->id, member, k, *argOfParam }), sub.returnType, o->id, sub.pipelined
-        };
+        FoundFunction found { tokenFor(s, SqlFunctionRef { o->id, member, k, fitting[chosen].second }),
+            sub.returnType, o->id, sub.pipelined, {} };
+        found.argConversions.resize(argNames.size());
+        for (size_t j = 0; j < sub.params.size(); ++j) {
+            const int a = fitting[chosen].second[j];
+            const PlKind k = sub.params[j].type.kind;
+            if (a >= 0 && static_cast<size_t>(a) < argNames.size() && (isDatetimeKind(k) || k == PlKind::Date))
+                found.argConversions[static_cast<size_t>(a)] = oraTypeOf(sub.params[j].type);
+        }
+        return found;
     }
     if (outArguments > 0 && wrongType == 0)
         throw oraError(6572, "Function " + callName + " has out arguments");
@@ -468,10 +534,10 @@ std::optional<bind::SessionContext::StoredFunction> builtInPackageFunction(
 
 } // namespace
 
-std::optional<bind::SessionContext::StoredFunction> sqlFunction(
-    SessionState& s, const std::vector<std::string>& parts, const std::vector<std::string>& argNames)
+std::optional<bind::SessionContext::StoredFunction> sqlFunction(SessionState& s, const std::vector<std::string>& parts,
+    const std::vector<std::string>& argNames, const std::function<std::vector<types::ExprType>()>& argTypes)
 {
-    std::optional<FoundFunction> found = findFunction(s, parts, argNames, false, false);
+    std::optional<FoundFunction> found = findFunction(s, parts, argNames, false, false, argTypes);
     if (!found && sqlTypeConstructor(s, parts))
         throw oraError(3001, "unimplemented feature: a collection value in SQL outside TABLE()");
     if (!found)
@@ -480,6 +546,7 @@ std::optional<bind::SessionContext::StoredFunction> sqlFunction(
     f.callPrefix = std::string(kCallFunction) + "(" + std::to_string(found->token);
     f.type = sqlTypeOf(found->returnType);
     f.objectId = found->objectId;
+    f.argConversions = std::move(found->argConversions);
     return f;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/bind/bound.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,10 @@ namespace engine::plsql {
 // session sees it (its schema, synonyms, EXECUTE): the first overload whose parameters the arguments fit, in
 // positional, named or mixed notation, with defaults for those left out. A function found that none fits throws
 // ORA-06553 with the PLS error Oracle gives (PLS-306, PLS-312, PLS-703, PLS-382), or ORA-06572 for OUT parameters.
-std::optional<bind::SessionContext::StoredFunction> sqlFunction(
-    SessionState& s, const std::vector<std::string>& parts, const std::vector<std::string>& argNames);
+// Overloads the arguments fit alike by their names are told apart by their types (`argTypes`), as PL/SQL tells
+// them apart: the one that needs the fewest conversions to another family of types; PLS-307 when two need as few.
+std::optional<bind::SessionContext::StoredFunction> sqlFunction(SessionState& s, const std::vector<std::string>& parts,
+    const std::vector<std::string>& argNames, const std::function<std::vector<types::ExprType>()>& argTypes = {});
 
 // The stored function returning a collection that TABLE(f(...)) reads, found as sqlFunction finds one. From SQL
 // outside PL/SQL (`fromPlsql` false) only a pipelined function's package collection type is a type of SQL.

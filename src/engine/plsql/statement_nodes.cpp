@@ -179,7 +179,8 @@ Flow SSql::exec(Ctx& c) const
         bool more = fetchRow(cur, c);
         closeCursor(cur);
         if (more) {
-            c.sqlRowCount = 2;
+            // Oracle counts the one row fetched, not the rows the query had.
+            c.sqlRowCount = 1;
             c.sqlFound = 1;
             throw plError(1422, "exact fetch returns more than requested number of rows");
         }
@@ -331,9 +332,13 @@ Flow SExecImmediate::exec(Ctx& c) const
             return Flow::Normal;
         }
         if (!into.empty()) {
+            c.sqlRowCount = 0;
+            c.sqlFound = 0;
             if (!fetchRow(cur, c))
                 throw plError(1403, "no data found");
             assignRow(cur, targets, c);
+            c.sqlRowCount = 1;
+            c.sqlFound = 1;
             if (fetchRow(cur, c))
                 throw plError(1422, "exact fetch returns more than requested number of rows");
         }

@@ -2,6 +2,7 @@
 #include "engine/plsql/stored_units.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/interpreter.h"
 #include "engine/plsql/native_state.h"
 #include "engine/plsql/object_types.h"
@@ -112,21 +113,28 @@ struct Parsed {
     std::optional<CompileError> error;
 };
 
+// The stored unit's text after conditional compilation with the flags it was compiled with, parsed.
 Parsed parseStored(SessionState& s, int64_t id)
 {
     Parsed p;
-    p.text = loadSource(s, id);
-    ParseOutput out = parseUnit(p.text);
-    p.unit = std::move(out.unit);
-    p.error = out.error;
+    std::optional<catalog::ObjectRow> o = catalog::Catalog(s.conn).objectById(id);
+    StoredUnit u;
+    if (o)
+        u = StoredUnit { o->id, o->ownerId, o->owner, o->name, o->type, o->status == catalog::kStatusValid };
+    UnitSource src = unitSource(s, u, loadSource(s, id));
+    p.text = std::move(src.text);
+    p.unit = std::move(src.parsed.unit);
+    p.error = src.parsed.error;
     return p;
 }
 
 // Compiles a unit from its stored text and writes what the compile found: errors, dependencies, status.
-bool compileAndStore(SessionState& s, const StoredUnit& u, const std::string& text, const ParseOutput& parsed)
+bool compileAndStore(SessionState& s, const StoredUnit& u, const UnitSource& source)
 {
+    const std::string& text = source.text;
+    const ParseOutput& parsed = source.parsed;
     std::vector<CompileError> errors;
-    std::vector<int64_t> uses;
+    std::vector<int64_t> uses = source.uses;
     if (parsed.error) {
         errors.push_back(*parsed.error);
     } else if (u.type == catalog::kTypePackageBody || u.type == catalog::kTypeTypeBody) {
@@ -199,16 +207,17 @@ void createUnit(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view, s
         throw oraError(3001, "unimplemented feature", stmt.offset);
     catalog::UserRow owner = ownerRow(s, *stmt.name);
     std::string text = storedText(stmt.text);
-    ParseOutput parsed = parseUnit(text);
     StoredUnit u = defineUnit(s, owner.id, stmt.name->name.name, type, stmt.orReplace, stmt.name->name.offset);
     storeSource(s, u.id, text);
     invalidateDependents(s, u.id);
-    if (!compileAndStore(s, u, text, parsed))
+    // Compiled with the session's PLSQL_CCFLAGS, which the unit keeps for its later compiles.
+    storeCcflags(s, u.id, s.plsqlCcflags);
+    if (!compileAndStore(s, u, unitSource(s, u, std::move(text), &s.plsqlCcflags)))
         warning = kCompileWarning;
 }
 
 void alterCompile(SessionState& s, const std::string& ownerName, const std::string& name, const std::string& what,
-    int offset, std::string& warning)
+    int offset, std::string& warning, const CompileSettings& settings)
 {
     UnitDdl inDdl;
     auto owner = catalog::Catalog(s.conn).user(ownerName);
@@ -242,8 +251,12 @@ void alterCompile(SessionState& s, const std::string& ownerName, const std::stri
         std::string text = loadSource(s, u->id);
         if (type == catalog::kTypeType && !isObjectTypeText(text))
             continue; // a collection type has nothing to compile
-        ParseOutput parsed = parseUnit(text);
-        ok = compileAndStore(s, *u, text, parsed) && ok;
+        // The flags ALTER ... COMPILE names, else the kept ones (REUSE SETTINGS), else the session's.
+        const std::string flags = settings.ccflags ? *settings.ccflags
+            : settings.reuseSettings               ? storedCcflags(s, u->id)
+                                                   : s.plsqlCcflags;
+        storeCcflags(s, u->id, flags);
+        ok = compileAndStore(s, *u, unitSource(s, *u, std::move(text), &flags)) && ok;
     }
     if (!ok)
         warning = kCompileWarning;
@@ -286,10 +299,11 @@ std::string stampOf(SessionState& s, const StoredUnit& u)
     q.bind(1, u.ownerId).bind(2, u.name).bind(3, u.id).bind(4, u.type);
     std::string stamp;
     while (q.step()) {
-        // Two replacements within one second leave STIME alone: the text tells them apart.
+        // Two replacements within one second leave STIME alone: the text (and the flags of conditional
+        // compilation, which ALTER ... COMPILE may change alone) tell them apart.
         int64_t id = q.int64(0);
         stamp += std::to_string(id) + ":" + q.text(2) + ":" + std::to_string(q.int64(3)) + ":"
-            + std::to_string(std::hash<std::string> {}(loadSource(s, id))) + ";";
+            + std::to_string(std::hash<std::string> {}(loadSource(s, id) + "\n" + storedCcflags(s, id))) + ";";
     }
     return stamp;
 }
@@ -463,8 +477,7 @@ bool unitCompiles(SessionState& s, LoadedUnit& lu)
             if (!o)
                 continue;
             StoredUnit u { o->id, o->ownerId, o->owner, o->name, o->type, false };
-            std::string text = loadSource(s, id);
-            ok = compileAndStore(s, u, text, parseUnit(text)) && ok;
+            ok = compileAndStore(s, u, unitSource(s, u, loadSource(s, id))) && ok;
         }
         lu.info.valid = ok;
         return ok;
@@ -509,12 +522,16 @@ void storeRevalidated(SessionState& s) noexcept
             if (!o || o->status == catalog::kStatusValid)
                 continue;
             StoredUnit u { o->id, o->ownerId, o->owner, o->name, o->type, false };
-            const std::string text = loadSource(s, id);
-            compileAndStore(s, u, text, parseUnit(text));
+            compileAndStore(s, u, unitSource(s, u, loadSource(s, id)));
         }
     } catch (...) {
         // The status stays INVALID; the next call or ALTER ... COMPILE tries again.
     }
+}
+
+Frame* packageFrame(Ctx& c, int64_t objectId)
+{
+    return loadForCall(c, objectId)->state.get();
 }
 
 Val* packageVariable(Ctx& c, int64_t objectId, int slot)

@@ -34,8 +34,13 @@ void createUnit(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view te
 // package, its body or its header alone), with `warning` as for CREATE when errors remain.
 // `what` is "PROCEDURE", "FUNCTION", "PACKAGE" (header and body), "BODY", or Oracle's keyword for the header alone,
 // as the statement spells it; `offset` is the name's.
+// `settings` are COMPILE's own (PLSQL_CCFLAGS = '...', REUSE SETTINGS).
+struct CompileSettings {
+    std::optional<std::string> ccflags;
+    bool reuseSettings = false;
+};
 void alterCompile(SessionState& s, const std::string& owner, const std::string& name, const std::string& what,
-    int offset, std::string& warning);
+    int offset, std::string& warning, const CompileSettings& settings = {});
 
 // Writes the outcome of the recompiles a finished call made of INVALID units (status, errors, dependencies), as
 // Oracle's automatic recompilation does. Never throws: the call's own result stands.
@@ -70,6 +75,8 @@ bool unitCompiles(SessionState& s, LoadedUnit& lu);
 // The unit ready to run: compiled with its body (recompiled first when INVALID or changed) and its package state
 // initialised. Throws PlError: ORA-04063 when it has errors, ORA-06508 when it is gone.
 std::shared_ptr<LoadedUnit> loadForCall(Ctx& c, int64_t objectId);
+// The state frame of a package of the session (its header's variables), made when first used.
+Frame* packageFrame(Ctx& c, int64_t objectId);
 
 // Runs its scope with the session acting as a unit's owner, with the owner's rights and schema: stored units run
 // with their definer's rights (Oracle's AUTHID DEFINER). Does nothing when the session is already the owner.

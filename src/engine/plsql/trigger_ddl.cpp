@@ -2,6 +2,7 @@
 #include "engine/plsql/trigger_ddl.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/compound_triggers.h"
 #include "engine/plsql/instead_of_triggers.h"
 #include "engine/plsql/trigger_columns.h"
@@ -150,6 +151,7 @@ void createTrigger(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
     const std::vector<int64_t> follows = checkTriggerOrdering(s, *t, existing ? existing->id : -1);
     StoredUnit u = defineUnit(s, ownerRow->id, h.name, catalog::kTypeTrigger, stmt.orReplace, stmt.offset);
     t->id = u.id;
+    storeCcflags(s, t->id, s.plsqlCcflags);
     storeSource(s, t->id, t->source);
     writeTriggerRow(s, *t, !h.disabled);
     storeTriggerOrdering(s, t->id, follows);
@@ -183,6 +185,10 @@ void alterTrigger(SessionState& s, const sql::AlterCodeStmt& stmt, std::string& 
     t->id = named.id;
     t->ownerId = o ? o->ownerId : 0;
     t->owner = named.owner;
+    if (stmt.ccflags)
+        checkCcflags(*stmt.ccflags, stmt.ccflagsOffset);
+    if (!stmt.reuseSettings)
+        storeCcflags(s, t->id, stmt.ccflags ? *stmt.ccflags : s.plsqlCcflags);
     bool ok = false;
     try {
         ok = compileAndRecord(s, *t);

@@ -2,6 +2,7 @@
 #include "engine/plsql/trigger_unit.h"
 
 #include "engine/catalog/catalog.h"
+#include "engine/plsql/compile_settings.h"
 #include "engine/plsql/compound_triggers.h"
 #include "engine/plsql/parser.h"
 #include "engine/plsql/types.h"
@@ -148,7 +149,11 @@ void compileTriggerUnit(SessionState& s, TriggerUnit& t)
         names.newWritable = t.hasSection(kBeforeRow);
     }
 
-    ParseOutput block = parseUnit(blockText);
+    // Conditional compilation with the flags the trigger keeps (the session's while it is being created).
+    t.compiledText = std::string(blockText);
+    ParseOutput block = parseCompiled(s, t.compiledText, 0,
+        ccEnvironment(s, t.owner, t.name, "TRIGGER", t.id ? storedCcflags(s, t.id) : s.plsqlCcflags));
+    blockText = t.compiledText;
     if (shapeError) {
         t.errors.push_back(*shapeError);
     } else if (block.error) {

@@ -46,6 +46,7 @@ struct TriggerUnit {
     std::vector<CompileError> errors; // the body's errors, numbered from its block
     unsigned sections = 0; // a compound trigger: bit (1 << TriggerType) for each of its timing points
     std::string compoundText; // a compound trigger: its body read as one block (compound_triggers.h)
+    std::string compiledText; // the body after conditional compilation, which the compiled form reads
 
     bool hasSection(int timing) const { return (sections & (1u << timing)) != 0; }
 

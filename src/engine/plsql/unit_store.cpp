@@ -214,6 +214,8 @@ void invalidateDependents(SessionState& s, int64_t id)
 void removeUnit(SessionState& s, int64_t id)
 {
     invalidateDependents(s, id);
+    storage::Stmt flags(s.conn, R"(DELETE FROM "PROPS$" WHERE "NAME" = ?1)");
+    flags.bind(1, "PLSQL_CCFLAGS." + std::to_string(id)).run(); // the settings it was compiled with
     catalog::Catalog(s.conn).removeObject(id);
 }
 

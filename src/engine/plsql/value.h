@@ -32,6 +32,11 @@ struct Val {
     // A CLOB or BLOB read from a table's column (SELECT INTO, FETCH, RETURNING INTO): its locator is the row's,
     // which DBMS_LOB may not write through (ORA-22920); a LOB made in PL/SQL is a temporary one.
     bool tableLob = false;
+    // A TIMESTAMP or INTERVAL value in its stored form (datetime_values.h): its kind (fn::DtKind, 0 for any other
+    // value) and its type's fraction and leading digits.
+    signed char dtKind = 0;
+    signed char dtFraction = 9;
+    signed char dtLeading = 9;
 };
 
 // Keys of an index-by table: numbers in numeric order, texts in byte order.

@@ -2,6 +2,9 @@
 // comparison and arithmetic on engine values.
 #include "engine/plsql/values.h"
 
+#include "engine/plsql/datetime_values.h"
+#include "engine/types/oratype_datetime.h"
+
 #include "engine/emit/runtime_functions.h"
 #include "engine/fn/arithmetic.h"
 #include "engine/fn/dateformat.h"
@@ -19,6 +22,9 @@ Val copyVal(const Val& v)
 {
     Val r;
     r.v = v.v;
+    r.dtKind = v.dtKind;
+    r.dtFraction = v.dtFraction;
+    r.dtLeading = v.dtLeading;
     if (!v.c)
         return r;
     if (v.c->cursor && v.c->fields.empty() && v.c->elements.empty()) {
@@ -69,6 +75,21 @@ types::ExprType sqlTypeOf(const PlType& t)
         r.type = OraType::Blob;
         return r;
     }
+    case PlKind::Timestamp:
+    case PlKind::TimestampTz:
+    case PlKind::TimestampLtz:
+    case PlKind::IntervalYM:
+    case PlKind::IntervalDS: {
+        // The value is bound with all its digits (datetimeBind), which are those of its type.
+        const OraType o = oraTypeOf(t);
+        const int fraction = t.scale >= 0 && t.scale <= 9 ? t.scale : 6;
+        const int leading = t.precision > 0 && t.precision <= 9 ? t.precision : 2;
+        if (o == OraType::IntervalYM)
+            return types::intervalYM(leading);
+        if (o == OraType::IntervalDS)
+            return types::intervalDS(leading, fraction);
+        return types::timestampType(o, fraction);
+    }
     default:
         return types::ExprType::varchar2(t.size > 0 && t.size <= types::kMaxVarchar2 ? t.size : types::kMaxVarchar2);
     }
@@ -115,8 +136,14 @@ PlType plTypeOf(const types::ExprType& t)
     case OraType::TimestampLtz:
     case OraType::IntervalYM:
     case OraType::IntervalDS:
-        // PL/SQL has no values of these types yet: refused rather than held as text.
-        throw Error(3001, "ORA-03001: unimplemented feature: " + types::oracleTypeName(t.type) + " values in PL/SQL");
+        r.kind = t.type == OraType::Timestamp ? PlKind::Timestamp
+            : t.type == OraType::TimestampTz  ? PlKind::TimestampTz
+            : t.type == OraType::TimestampLtz ? PlKind::TimestampLtz
+            : t.type == OraType::IntervalYM   ? PlKind::IntervalYM
+                                              : PlKind::IntervalDS;
+        r.scale = t.scale;
+        r.precision = t.precision;
+        break;
     default:
         r.kind = PlKind::Varchar2;
         r.size = t.size;
@@ -158,6 +185,16 @@ OraType oraTypeOf(const PlType& t)
         return OraType::Rowid;
     case PlKind::RefCursor:
         return OraType::RefCursor;
+    case PlKind::Timestamp:
+        return OraType::Timestamp;
+    case PlKind::TimestampTz:
+        return OraType::TimestampTz;
+    case PlKind::TimestampLtz:
+        return OraType::TimestampLtz;
+    case PlKind::IntervalYM:
+        return OraType::IntervalYM;
+    case PlKind::IntervalDS:
+        return OraType::IntervalDS;
     default:
         return OraType::Varchar2;
     }
@@ -194,6 +231,16 @@ std::string typeName(const PlType& t)
         return "TABLE";
     case PlKind::RefCursor:
         return "REF CURSOR";
+    case PlKind::Timestamp:
+        return "TIMESTAMP";
+    case PlKind::TimestampTz:
+        return "TIMESTAMP WITH TIME ZONE";
+    case PlKind::TimestampLtz:
+        return "TIMESTAMP WITH LOCAL TIME ZONE";
+    case PlKind::IntervalYM:
+        return "INTERVAL YEAR TO MONTH";
+    case PlKind::IntervalDS:
+        return "INTERVAL DAY TO SECOND";
     }
     return "UNDEFINED";
 }
@@ -309,6 +356,14 @@ Val convertTo(const Val& in, const PlType& t, const SessionState& s)
             return in;
         return copyVal(in);
     }
+    if (isDatetimeKind(t.kind))
+        return toDatetime(in, t, s);
+    if (in.dtKind && !in.v.isNull()) {
+        // A TIMESTAMP or INTERVAL given to another type: its text, or a DATE.
+        Val shown;
+        shown.v = datetimeAs(in, t.kind, s);
+        return convertTo(shown, t, s);
+    }
     Val out;
     const Value& v = in.v;
     if (v.isNull()) {
@@ -329,7 +384,7 @@ Val convertTo(const Val& in, const PlType& t, const SessionState& s)
         if (t.plsInteger) {
             if (!n.isInteger || n.integer < -2147483648LL || n.integer > 2147483647LL)
                 throw plError(1426, "numeric overflow");
-            if (t.rangeLow < t.rangeHigh && (n.integer < t.rangeLow || n.integer > t.rangeHigh))
+            if (t.ranged && (n.integer < t.rangeLow || n.integer > t.rangeHigh))
                 throw valueError("");
         }
         if (t.scaleDeclared || t.precision > 0) {

@@ -112,6 +112,8 @@ struct SessionState {
 
     // The built-in packages' state (pipe buffers, DBMS_SQL cursors, open files): plsql/native_state.h.
     std::shared_ptr<plsql::NativeSessionState> native;
+    // ALTER SESSION SET PLSQL_CCFLAGS: the flags of conditional compilation for the units this session creates.
+    std::string plsqlCcflags;
 
     // Identity, status and I/O counters as V$SESSION and V$SESS_IO show them.
     sysview::SessionInfo info;

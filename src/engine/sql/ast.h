@@ -223,6 +223,53 @@ struct ListaggOverflow {
     bool withCount = true;
 };
 
+// The clauses of the SQL/JSON functions and of the IS JSON condition (held as a call named "IS JSON", quoted, with
+// the value as its argument; IS NOT JSON is NOT over it). JSON_VALUE, JSON_QUERY, JSON_EXISTS and JSON_TABLE have
+// the document and the path as their arguments; JSON_OBJECT and JSON_OBJECTAGG the names and values in turn
+// (KEY 'a' VALUE x, 'a' : x); JSON_ARRAY and JSON_ARRAYAGG the values, JSON_ARRAYAGG's ORDER BY in `withinOrder`.
+struct JsonBehavior {
+    enum class Kind { Unset, Error, Null, Default, EmptyArray, EmptyObject, True, False } kind = Kind::Unset;
+    ExprPtr value; // DEFAULT value
+    int offset = -1;
+};
+
+enum class JsonWrapper { Without, Unconditional, Conditional };
+
+// A column of JSON_TABLE's COLUMNS clause.
+struct JsonColumn {
+    enum class Kind { Value, Query, Exists, Ordinality, Nested } kind = Kind::Value;
+    Identifier name; // empty for NESTED PATH
+    std::string writtenName; // the name as written, for the path $.name a column without PATH reads
+    std::optional<DataType> type;
+    ExprPtr path; // PATH 'text'; unset: $.name
+    JsonWrapper wrapper = JsonWrapper::Without;
+    JsonBehavior onError, onEmpty;
+    std::vector<JsonColumn> columns; // NESTED PATH
+    int offset = -1;
+};
+
+struct JsonClauses {
+    bool formatJson = false; // the document's FORMAT JSON
+    std::optional<DataType> returning;
+    bool truncate = false, pretty = false, ascii = false;
+    JsonWrapper wrapper = JsonWrapper::Without;
+    JsonBehavior onError, onEmpty;
+    // IS JSON
+    bool strict = false;
+    bool uniqueKeys = false;
+    // JSON_OBJECT, JSON_ARRAY and the aggregates: which values are FORMAT JSON (one flag per value), NULL or ABSENT
+    // ON NULL when written, STRICT
+    std::vector<bool> formatJsonValues;
+    std::optional<bool> absentOnNull;
+    // JSON_EXISTS ... PASSING value AS name
+    std::vector<std::pair<ExprPtr, Identifier>> passing;
+    // JSON_TABLE
+    std::vector<JsonColumn> columns;
+};
+
+inline constexpr const char* kIsJsonName = "IS JSON";
+inline constexpr const char* kJsonTableName = "JSON_TABLE";
+
 // name(args), [schema.][package.]name(args), aggregates, COUNT(*), DECODE, and function names written without
 // parentheses that are not pseudo columns are column references, never calls.
 struct FunctionCallExpr : Expr {
@@ -259,8 +306,16 @@ struct FunctionCallExpr : Expr {
     std::optional<bool> ignoreNulls;
     bool fromLast = false;
     std::optional<ListaggOverflow> overflow;
+    // The SQL/JSON functions' clauses (JSON_VALUE ... JSON_TABLE, IS JSON); TRANSLATE (x USING CHAR_CS|NCHAR_CS) has
+    // the character set in `keyword`.
+    std::unique_ptr<JsonClauses> json;
     const Identifier& functionName() const { return name.back(); }
 };
+
+inline bool isJsonCondition(const FunctionCallExpr& f)
+{
+    return f.name.size() == 1 && f.name[0].quoted && f.name[0].name == kIsJsonName;
+}
 
 inline bool isAtTimeZone(const FunctionCallExpr& f)
 {
@@ -1370,6 +1425,10 @@ struct AlterCodeStmt : Statement {
     ObjectName name;
     Action action = Action::Compile;
     std::string compileWhat; // the part's word as written (PACKAGE, BODY or the header's keyword), or empty
+    // COMPILE's settings: PLSQL_CCFLAGS = '...' (its value and the value's offset), REUSE SETTINGS
+    std::optional<std::string> ccflags;
+    int ccflagsOffset = -1;
+    bool reuseSettings = false;
 };
 
 // CREATE [PUBLIC] DATABASE LINK name [CONNECT TO user IDENTIFIED BY password] [USING 'connect string'].

@@ -788,6 +788,10 @@ void Dumper::statement(const Statement& s)
                                                               : " COMPILE");
         if (!a->compileWhat.empty())
             put(" " + a->compileWhat);
+        if (a->ccflags)
+            put(" PLSQL_CCFLAGS = '" + *a->ccflags + "'");
+        if (a->reuseSettings)
+            put(" REUSE SETTINGS");
         break;
     }
     case StatementKind::CreateDatabaseLink: {

@@ -130,6 +130,12 @@ public:
     void grouping(const GroupingElement& g);
     void with(const std::vector<WithItem>& items);
     void rowLimit(const RowLimit& r);
+    // SQL/JSON (ast_dump_json.cpp)
+    void jsonCall(const FunctionCallExpr& f);
+    void jsonTable(const FunctionCallExpr& f);
+    void jsonColumns(const std::vector<JsonColumn>& columns);
+    void jsonBehavior(const JsonBehavior& b, const char* on);
+    void jsonWrapper(JsonWrapper w);
 
     // statements (ast_dump.cpp)
     void returning(const std::optional<Returning>& r);

@@ -93,6 +93,18 @@ void Dumper::expr(const Expr& e)
     }
     case ExprKind::FunctionCall: {
         const auto* f = e.as<FunctionCallExpr>();
+        if (f->json) {
+            jsonCall(*f);
+            break;
+        }
+        if (!f->keyword.empty() && !f->fromForm) {
+            // TRANSLATE(x USING CHAR_CS | NCHAR_CS)
+            ids(f->name);
+            put("(");
+            expr(*f->args[0]);
+            put(" USING " + f->keyword + ")");
+            break;
+        }
         if (isAtTimeZone(*f)) {
             put("(");
             expr(*f->args[0]);
@@ -315,9 +327,14 @@ void Dumper::tableRef(const TableRef& t, bool nested)
     }
     case TableRefKind::Collection: {
         const auto* c = t.as<CollectionRef>();
-        put("TABLE(");
-        expr(*c->collection);
-        put(")");
+        const auto* jt = c->collection->as<FunctionCallExpr>();
+        if (jt && jt->json && jt->name.size() == 1 && jt->name[0].quoted && jt->name[0].name == kJsonTableName) {
+            jsonTable(*jt);
+        } else {
+            put("TABLE(");
+            expr(*c->collection);
+            put(")");
+        }
         if (c->alias) {
             put(" ");
             id(*c->alias);

@@ -697,6 +697,7 @@ StatementPtr Parser::parseAlter()
             if (s->objectType == "PACKAGE" && (atWord("PACKAGE") || atWord("BODY") || atWord("SPECIFICATION")))
                 s->compileWhat = advance().text;
             acceptWord("DEBUG");
+            parseCompileSettings(*s);
         }
         return s;
     }
@@ -711,6 +712,7 @@ StatementPtr Parser::parseAlter()
         if (atWord("BODY") || atWord("SPECIFICATION"))
             s->compileWhat = advance().text;
         acceptWord("DEBUG");
+        parseCompileSettings(*s);
         return s;
     }
     if (atWord("VIEW")) {
@@ -730,6 +732,26 @@ StatementPtr Parser::parseAlter()
             failHere(3001);
     }
     failHere(940);
+}
+
+// [PLSQL_CCFLAGS = 'flags'] [REUSE SETTINGS] after ALTER ... COMPILE. The other compiler parameters would change
+// what the engine cannot show (warnings, native code, debugging), so they are refused.
+void Parser::parseCompileSettings(AlterCodeStmt& s)
+{
+    while (at(TokenKind::Identifier) && peek().is(TokenKind::Eq)) {
+        const Token& n = advance();
+        advance(); // =
+        if (n.text != "PLSQL_CCFLAGS")
+            fail(3001, n.offset, n.text);
+        if (!at(TokenKind::String))
+            failHere(922);
+        s.ccflagsOffset = cur().offset;
+        s.ccflags = advance().text;
+    }
+    if (acceptWord("REUSE")) {
+        expectWord("SETTINGS", 922);
+        s.reuseSettings = true;
+    }
 }
 
 StatementPtr Parser::parseAlterTable()

@@ -180,10 +180,13 @@ bool Parser::isCondition(const Expr& e)
         return op == BinaryExpr::Op::And || op == BinaryExpr::Op::Or;
     }
     case ExprKind::FunctionCall: {
-        // REGEXP_LIKE and LNNVL are conditions written as calls.
+        // REGEXP_LIKE, LNNVL and JSON_EXISTS are conditions written as calls; IS JSON is held as one.
         const auto* f = e.as<FunctionCallExpr>();
+        if (isJsonCondition(*f))
+            return true;
         return f->name.size() == 1 && !f->name[0].quoted && !f->over
-            && (f->name[0].name == "REGEXP_LIKE" || f->name[0].name == "LNNVL");
+            && (f->name[0].name == "REGEXP_LIKE" || f->name[0].name == "LNNVL"
+                || (f->name[0].name == "JSON_EXISTS" && f->json));
     }
     case ExprKind::Unary:
         return e.as<UnaryExpr>()->op == UnaryExpr::Op::Not;
@@ -319,6 +322,8 @@ ExprPtr Parser::parsePredicate()
         c->right = parseExpr();
         return finish(std::move(c), begin);
     }
+    if (atWord("IS") && (peek().isWord("JSON") || (peek().isWord("NOT") && peek(2).isWord("JSON"))))
+        return parseIsJson(std::move(left), begin);
     if (atWord("IS")) {
         advance();
         auto n = std::make_unique<IsNullExpr>();
@@ -734,6 +739,22 @@ ExprPtr Parser::parseFunctionArgs(std::unique_ptr<FunctionCallExpr> call)
 
     if (fname == "VALIDATE_CONVERSION")
         fail(3001, begin, "VALIDATE_CONVERSION");
+    if (atJsonFunction(fname))
+        return parseJsonFunction(std::move(call), fname);
+    if (fname == "TRANSLATE" && !at(TokenKind::RParen)) {
+        // TRANSLATE(text USING CHAR_CS | NCHAR_CS), or the three-argument TRANSLATE
+        call->args.push_back(parseExpr());
+        if (acceptWord("USING")) {
+            if (!atWord("CHAR_CS") && !atWord("NCHAR_CS"))
+                failHere(905);
+            call->keyword = advance().text;
+        } else {
+            while (accept(TokenKind::Comma))
+                call->args.push_back(parseExpr());
+        }
+        expect(TokenKind::RParen, 907);
+        return finish(std::move(call), begin);
+    }
     if (fname == "CAST") {
         call->args.push_back(parseExpr());
         expectWord("AS", 905);

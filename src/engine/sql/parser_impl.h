@@ -70,6 +70,16 @@ public:
     ExprPtr parseParenthesized();
     ExprPtr parseNameExpr();
     ExprPtr parseFunctionArgs(std::unique_ptr<FunctionCallExpr> call);
+    // --- SQL/JSON (parser_json.cpp)
+    static bool atJsonFunction(const std::string& name);
+    ExprPtr parseJsonFunction(std::unique_ptr<FunctionCallExpr> call, const std::string& fname); // after '('
+    ExprPtr parseIsJson(ExprPtr value, int begin); // at IS of IS [NOT] JSON
+    TableRefPtr parseJsonTable(); // at JSON_TABLE
+    std::vector<JsonColumn> parseJsonColumns(); // COLUMNS ( ... ), at '('
+    bool parseFormatJson();
+    void parseJsonBehaviors(JsonClauses& j, bool allowDefault, bool allowEmpty, bool allowTruth);
+    void parseJsonWrapper(JsonWrapper& w);
+    void parseJsonConstructorTail(JsonClauses& j, bool object);
     ExprPtr parseCase();
     std::unique_ptr<Query> parseSubqueryInParens(); // ( query ) with the parentheses
     std::vector<ExprPtr> parseExprListInParens(bool conditionsAllowed);
@@ -147,6 +157,7 @@ public:
     void parseReferences(Constraint& c);
     std::string skipPhysicalClauses(std::initializer_list<const char*> stopWords);
     StatementPtr parseAlterTable();
+    void parseCompileSettings(AlterCodeStmt& s); // PLSQL_CCFLAGS = ... REUSE SETTINGS after COMPILE
     StatementPtr parseCreateIndex(bool unique, bool bitmap);
     StatementPtr parseAlterIndex();
     void parseSequenceOptions(SequenceOptions& o, bool alter);

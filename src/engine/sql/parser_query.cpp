@@ -462,7 +462,9 @@ TableRefPtr Parser::parseTableFactor()
         c->alias = parseOptionalAlias(true);
         return c;
     }
-    if ((atWord("LATERAL") || atWord("THE") || atWord("XMLTABLE") || atWord("JSON_TABLE") || atWord("CONTAINERS")
+    if (atWord("JSON_TABLE") && peek().is(TokenKind::LParen))
+        return parseJsonTable();
+    if ((atWord("LATERAL") || atWord("THE") || atWord("XMLTABLE") || atWord("CONTAINERS")
             || atWord("SHARDS"))
         && peek().is(TokenKind::LParen))
         fail(3001, begin, atWord("THE") ? "THE collection expression" : cur().text);
