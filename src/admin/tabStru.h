@@ -3,7 +3,7 @@
 // constraints, triggers, the views that mention it, its reference and dependency trees, its data in an editable
 // grid, and scripts that disable and re-enable the foreign keys pointing at it. With a database link chosen the lists
 // and the Columns, Indexes, Triggers and data pages read the remote dictionary. The logic lives in structuretabs.h,
-// reftree.h, dataquery.h, constraintscript.h and favourites.h; the window puts it on screen.
+// develop/reftree.h, dataquery.h, constraintscript.h and favourites.h; the window puts it on screen.
 #pragma once
 
 #include "admin/favourites.h"

@@ -1,6 +1,5 @@
 // The structure tabs of the table-structure window: Columns, Indexes, Constraints, Triggers, VIEWS, References and
 // Dependencies, their lazy loading, and the drop, enable and disable actions of their popups.
-#include "admin/reftree.h"
 #include "admin/structuresql.h"
 #include "admin/structuretabs.h"
 #include "admin/tabStru.h"
@@ -9,6 +8,7 @@
 #include "db/oracleerror.h"
 #include "db/query.h"
 #include "develop/datamemo.h"
+#include "develop/reftree.h"
 #include "shell/Main.h"
 #include "shell/gridutils.h"
 #include "shell/themedgrid.h"
@@ -49,14 +49,6 @@ void setRow(QTableWidget* g, int row, const QStringList& cells)
 {
     for (int c = 0; c < cells.size() && c < g->columnCount(); ++c)
         g->setItem(row, c, new QTableWidgetItem(cells[c]));
-}
-
-void fillTree(QTreeWidgetItem* parent, QTreeWidget* tree, const QList<admin::RefNode>& nodes)
-{
-    for (const admin::RefNode& n : nodes) {
-        auto* item = parent ? new QTreeWidgetItem(parent, { n.text }) : new QTreeWidgetItem(tree, { n.text });
-        fillTree(item, tree, n.children);
-    }
 }
 
 } // namespace
@@ -341,9 +333,7 @@ void TfmTableStru::LoadReferences()
     if (ctReferences == key())
         return;
     ctReferences = key();
-    tvReferences->clear();
-    fillTree(nullptr, tvReferences, admin::ReferenceTree(*main.osOracle, currOwner, currTableName));
-    tvReferences->expandAll();
+    develop::showRefNodes(tvReferences, develop::ReferenceTree(*main.osOracle, currOwner, currTableName));
 }
 
 void TfmTableStru::LoadDependencies()
@@ -351,9 +341,7 @@ void TfmTableStru::LoadDependencies()
     if (ctDependencies == key())
         return;
     ctDependencies = key();
-    tvDependencies->clear();
-    fillTree(nullptr, tvDependencies, admin::DependencyTree(*main.osOracle, currOwner, currTableName));
-    tvDependencies->expandAll();
+    develop::showRefNodes(tvDependencies, develop::DependencyTree(*main.osOracle, currOwner, currTableName));
 }
 
 void TfmTableStru::toggleMark(int row)

@@ -5,6 +5,7 @@
 #include "admin/register_jobs.h"
 #include "admin/register_parameters.h"
 #include "admin/register_structure.h"
+#include "admin/register_tools.h"
 #include "db/drivers.h"
 #include "db/oci/ociclient.h"
 #include "db/oci/ocidriver.h"
@@ -16,6 +17,7 @@
 #include "deploy/resultfiles.h"
 #include "develop/register_plsql.h"
 #include "develop/register_sqltools.h"
+#include "develop/register_tabletools.h"
 #include "develop/registerwindows.h"
 #include "engine/engine.h"
 #include "engine/kit/kit.h"
@@ -180,10 +182,12 @@ int main(int argc, char* argv[])
     develop::registerWindows();
     develop::registerPlsqlWindows();
     develop::registerSqlToolWindows();
+    develop::registerTableToolWindows();
     deploy::registerScriptWindows();
     deploy::registerTransferWindows();
     admin::registerJobWindows();
     admin::registerStructureWindows();
+    admin::registerToolWindows();
     admin::registerParameterWindow();
     auto window = std::make_unique<TfmMain>();
     window->quietRun = options.quiet;

@@ -730,11 +730,14 @@ void DataSet::cancel()
     } else if (st == State::Insert) {
         const int row = current;
         buffer.clear();
+        // Browsing again before the row goes: a view that moves the cursor off the leaving row must not post it.
+        st = State::Browse;
+        typed = false;
         emit rowAboutToBeRemoved(row);
         rows.erase(rows.begin() + row);
         emit rowRemoved();
         current = -1;
-        setState(State::Browse);
+        emit stateChanged(st);
         setCurrent(rows.empty() ? -1 : std::min(row, int(rows.size()) - 1));
     }
 }

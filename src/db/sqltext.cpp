@@ -254,4 +254,9 @@ QString columnReference(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString quotedIdentifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 } // namespace db::sqltext

@@ -46,5 +46,7 @@ QString addWhereCondition(const QString& sql, const QString& condition);
 
 // A column name as it may be written in a statement: plain when it is an ordinary upper-case name, else quoted.
 QString columnReference(const QString& name);
+// A name always in double quotes, inner quotes doubled: the dictionary's name exactly, whatever it holds.
+QString quotedIdentifier(const QString& name);
 
 } // namespace db::sqltext

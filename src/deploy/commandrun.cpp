@@ -109,6 +109,10 @@ RunnerCommand normaliseWindowCommand(const shell::ParsedCommand& parsed, int lin
             = makeResultFileName(name, QStringLiteral("SI"), organisation, input.resultDirectory);
         c.resultName = report.name;
         c.secondResultName = backupReportName(report, organisation);
+    } else if (is(w, "SHOWLOG")) {
+        // The list goes to the result directory: LG, the organisation code, "_", the kind.
+        c.resultName = makeResultFileName(QString(), QStringLiteral("LG"), code(), input.resultDirectory).name
+            + QLatin1Char('_') + c.p1 + QStringLiteral(".txt");
     } else if (is(w, "IZVEDISQL")) {
         c.resultName = makeResultFileName(c.p1, QStringLiteral("QU"), code(), input.resultDirectory).name
             + QStringLiteral(".txt");

@@ -39,7 +39,7 @@ namespace deploy {
 //   file to ".COP".
 // - ERRORS: p1 the owner whose invalid objects are recompiled (never empty; VOXA and BILDOR already mapped to the
 //   installation's users in the several-installations mode).
-// - SHOWLOG: p1 log kind.
+// - SHOWLOG: p1 log kind; resultName the list's file in the result directory (LG, the code, "_", the kind, ".txt").
 // The statements a command ran (SCRIPT): this run's, the failed ones among them, and those of its script still left.
 struct StatementCounts {
     qint64 run = 0;

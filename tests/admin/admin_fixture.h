@@ -21,16 +21,20 @@ namespace admintest {
 
 // VOXA.REPAIR_T: ten rows (ID 1 to 10, a primary key REPAIR_T_PK, and a pad of 2,500 characters), three to a page
 // of the file; the page that holds rows 7 to 9 is overwritten, so the first row that cannot be read is the seventh.
-inline void makeDamagedTable(const std::string& dir)
+// Another name makes such a table without the key (so that even a count has to read the damaged rows).
+inline void makeDamagedTable(const std::string& dir, const std::string& name = "REPAIR_T")
 {
     std::string table;
     {
         auto db = engine::Database::open(dir);
         auto s = db->logOn(engine::kit::kVoxa.name, engine::kit::kVoxa.password);
-        s->execute("CREATE TABLE repair_t (id NUMBER CONSTRAINT repair_t_pk PRIMARY KEY, pad VARCHAR2(2600))");
-        s->execute("INSERT INTO repair_t SELECT LEVEL, RPAD('r', 2500, 'x') FROM dual CONNECT BY LEVEL <= 10");
+        if (name == "REPAIR_T")
+            s->execute("CREATE TABLE repair_t (id NUMBER CONSTRAINT repair_t_pk PRIMARY KEY, pad VARCHAR2(2600))");
+        else
+            s->execute("CREATE TABLE " + name + " (id NUMBER, pad VARCHAR2(2600))");
+        s->execute("INSERT INTO " + name + " SELECT LEVEL, RPAD('r', 2500, 'x') FROM dual CONNECT BY LEVEL <= 10");
         s->execute("COMMIT");
-        auto r = s->execute("SELECT object_id FROM user_objects WHERE object_name = 'REPAIR_T'");
+        auto r = s->execute("SELECT object_id FROM user_objects WHERE object_name = '" + name + "'");
         r.cursor->next();
         table = "T" + r.cursor->value(0).toString();
     }

@@ -258,10 +258,12 @@ TEST_P(ServerJobWindows, ServerStartsAgainAfterTheProgramWasClosedWhileItRan)
         q.execute();
         return q.eof() ? QStringLiteral("<none>") : q.field(0).toString();
     };
-    // The server serves: a lock is taken through it (its registration alone proves nothing, see below).
+    // The server serves: it answers a lock request (its registration alone proves nothing, see below). After the
+    // restart the answer may be LOCKED: the lock taken before it belongs to a session number that may be in use again,
+    // depending on which session of the new run took which number first.
     auto serves = [&] {
-        return mainValue(QStringLiteral("select voxa.pckSemaphor.zakleni('ORDERS', '2001') from dual"))
-            .startsWith(QStringLiteral("OK"));
+        const QString answer = mainValue(QStringLiteral("select voxa.pckSemaphor.zakleni('ORDERS', '2001') from dual"));
+        return answer.startsWith(QStringLiteral("OK")) || answer.startsWith(QStringLiteral("LOCKED#"));
     };
     auto jobRuns = [&] {
         return mainValue(QStringLiteral("select count(*) from dba_jobs_running")) != QLatin1String("0")

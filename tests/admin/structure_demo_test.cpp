@@ -2,7 +2,7 @@
 // with their undo file, and the orphan rows of the demo's disabled foreign key.
 #include "admin/constraintscript.h"
 #include "admin/orphans.h"
-#include "admin/reftree.h"
+#include "develop/reftree.h"
 #include "admin/structuretabs.h"
 #include "admin_fixture.h"
 #include "db/oracleerror.h"
@@ -15,7 +15,7 @@ namespace {
 
 using admintest::DemoTest;
 
-QStringList texts(const QList<admin::RefNode>& nodes)
+QStringList texts(const QList<develop::RefNode>& nodes)
 {
     QStringList out;
     for (const auto& n : nodes)
@@ -84,7 +84,7 @@ TEST_F(StructureOnDemo, StructureThroughTheDatabaseLink)
 
 TEST_F(StructureOnDemo, ReferenceTreeFollowsForeignKeysOnce)
 {
-    const auto tree = admin::ReferenceTree(*session, QStringLiteral("VOXA"), QStringLiteral("ITEMS"));
+    const auto tree = develop::ReferenceTree(*session, QStringLiteral("VOXA"), QStringLiteral("ITEMS"));
     ASSERT_EQ(tree.size(), 2);
     QStringList top = texts(tree);
     top.sort();
@@ -100,7 +100,7 @@ TEST_F(StructureOnDemo, ReferenceTreeFollowsForeignKeysOnce)
         "CREATE TABLE tree_b (id NUMBER PRIMARY KEY, a_id NUMBER CONSTRAINT tree_b_a REFERENCES tree_a)"));
     run(QStringLiteral("ALTER TABLE tree_a ADD CONSTRAINT tree_a_self FOREIGN KEY (parent) REFERENCES tree_a"));
     run(QStringLiteral("ALTER TABLE tree_a ADD CONSTRAINT tree_a_b FOREIGN KEY (b_id) REFERENCES tree_b"));
-    const auto cyclic = admin::ReferenceTree(*session, QStringLiteral("VOXA"), QStringLiteral("TREE_A"));
+    const auto cyclic = develop::ReferenceTree(*session, QStringLiteral("VOXA"), QStringLiteral("TREE_A"));
     ASSERT_EQ(cyclic.size(), 2);
     for (const auto& n : cyclic) {
         if (n.table == QLatin1String("TREE_A")) {
@@ -112,17 +112,17 @@ TEST_F(StructureOnDemo, ReferenceTreeFollowsForeignKeysOnce)
             EXPECT_TRUE(n.children[0].text.startsWith('*'));
         }
     }
-    EXPECT_TRUE(admin::ReferenceTree(*session, QStringLiteral("VOXA"), QStringLiteral("CUSTOMERS")).isEmpty());
+    EXPECT_TRUE(develop::ReferenceTree(*session, QStringLiteral("VOXA"), QStringLiteral("CUSTOMERS")).isEmpty());
 }
 
 TEST_F(StructureOnDemo, DependencyTreeListsTheReferencingTables)
 {
-    const auto deps = admin::DependencyTree(*session, QStringLiteral("VOXA"), QStringLiteral("ORDERS"));
+    const auto deps = develop::DependencyTree(*session, QStringLiteral("VOXA"), QStringLiteral("ORDERS"));
     ASSERT_EQ(deps.size(), 1);
     EXPECT_EQ(deps[0].text, QStringLiteral("ORDERS_PK (VOXA)   ORDER_ID"));
     EXPECT_EQ(texts(deps[0].children), (QStringList { "INVOICES", "ITEMS" }));
     run(QStringLiteral("CREATE TABLE no_key (n NUMBER)"));
-    EXPECT_TRUE(admin::DependencyTree(*session, QStringLiteral("VOXA"), QStringLiteral("NO_KEY")).isEmpty());
+    EXPECT_TRUE(develop::DependencyTree(*session, QStringLiteral("VOXA"), QStringLiteral("NO_KEY")).isEmpty());
 }
 
 TEST_F(StructureOnDemo, ConstraintScriptsDisableAndEnableExactlyTheKeysThatWereOn)

@@ -20,6 +20,7 @@ protected:
     {
         DemoTest::SetUp();
         makeDamagedTable(demoDir());
+        prepareDatabase();
         QDir().mkpath(path(QStringLiteral("bin")));
         TfmMain::Environment env;
         env.executableDir = path(QStringLiteral("bin")) + QLatin1Char('/');
@@ -47,6 +48,8 @@ protected:
         main.reset();
         DemoTest::TearDown();
     }
+    // More to do to the database before anyone logs on.
+    virtual void prepareDatabase() { }
     // What another session sees.
     QStringList committed(const QString& sql) { return column(sql); }
 

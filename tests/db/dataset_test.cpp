@@ -100,6 +100,18 @@ TEST_F(DataSetTest, StateMachineEditPostCancelInsertDelete)
     ds->cancel();
     EXPECT_EQ(ds->recordCount(), 5);
     EXPECT_EQ(ds->fieldValue(QStringLiteral("ENAME")).toString(), QStringLiteral("ALLEN"));
+    // A view that moves the cursor while the cancelled row goes (as a grid does) does not post it.
+    {
+        ds->insert();
+        const QMetaObject::Connection moving
+            = QObject::connect(ds.get(), &DataSet::rowAboutToBeRemoved, [&ds](int row) { ds->setRecNo(row + 2); });
+        ds->cancel();
+        QObject::disconnect(moving);
+        EXPECT_EQ(ds->state(), State::Browse);
+        EXPECT_EQ(ds->recordCount(), 5);
+        EXPECT_EQ(ds->fieldValue(QStringLiteral("ENAME")).toString(), QStringLiteral("ALLEN"));
+        EXPECT_EQ(ds->updateStatus(1), Status::Unmodified);
+    }
 
     ds->append();
     ds->setFieldValue(QStringLiteral("EMPNO"), 8000);

@@ -222,6 +222,7 @@ TEST(WindowCommands, ParametersAreNormalisedForTheWindows)
         { "sistem in a directory with SI", "SISTEM C:\\SISTEMI\\ARHIVSKI_SISTEMSKI_PREGLEDI\\", false,
             { "C:\\SISTEMI\\ARHIVSKI_SISTEMSKI_PREGLEDI\\", "", "", "C:\\SISTEMI\\ARHIVSKI_SISTEMSKI_PREGLEDI\\SIORG",
                 "C:\\SISTEMI\\ARHIVSKI_SISTEMSKI_PREGLEDI\\SHORG" } },
+        { "showlog", "SHOWLOG LOCK", false, { "LOCK", "", "", "/results/LGORG_LOCK.txt", "" } },
         { "izvedisql", "IZVEDISQL C:\\SQL\\A.SQL", false, { "C:\\SQL\\A.SQL", "", "", "C:\\SQL\\QUORG.txt", "" } },
         { "version", "VERSION C:\\V\\OSN VOXA", false, { "C:\\V\\OSN.VER", "VOXA", "ALL", "", "" } },
         { "version with types", "VERSION OSN VOXA PACKAGE", false, { "OSN.VER", "VOXA", "PACKAGE", "", "" } },

@@ -93,11 +93,11 @@ TEST_F(RunnerProgram, LastVersionCheckPassesOrEndsTheListWithTheErrorFile)
     // V0700_LEDGER has executed rows in the demo; the listed XV0700_LEDGER, which ends in that name,
     // is another script and has none.
     write(work + QStringLiteral("/passes.txt"),
-        QStringLiteral("CONNECT VOXA VOXA DEMO\nLASTVERSIONCHECK V0000,V0700_LEDGER\nSISTEM\n"));
+        QStringLiteral("CONNECT VOXA VOXA DEMO\nLASTVERSIONCHECK V0000,V0700_LEDGER\nSHOWLOG LONG\n"));
     Outcome o = run({ "@passes.txt" });
-    // SISTEM comes after the check: its window is not in this program, which is a failure of its own.
-    EXPECT_EQ(o.code, 1) << o.err.toStdString();
-    EXPECT_TRUE(o.err.contains(QLatin1String("Line 3: SISTEM is not available"))) << o.err.toStdString();
+    // The command after the check runs: the server log's list is written.
+    EXPECT_EQ(o.code, 0) << o.err.toStdString();
+    EXPECT_FALSE(QDir(path(QStringLiteral("data/dremmox"))).entryList({ "LG*_LONG.txt" }).isEmpty());
     EXPECT_FALSE(o.err.contains(QLatin1String("none of the scripts")));
 
     write(work + QStringLiteral("/fails.txt"),

@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, TextsFollowTheLanguage)
             EXPECT_EQ(window->menuItem("mmConnDisc")->text(), "&Prijava/Odjava");
             EXPECT_EQ(window->menuItem("mmExit")->text(), "&Konec");
             EXPECT_EQ(window->menuItem("mmMonitor")->text(), "Monitor");
-            EXPECT_EQ(window->menuItem("mmTablesreccount")->text(), QStringLiteral("Tabele-pomožni progami"));
+            EXPECT_EQ(window->menuItem("mmTablesreccount")->text(), QStringLiteral("Tabele-pomožni programi"));
             EXPECT_EQ(window->toolButton("tbExit")->toolTip(), "Izhod iz programa");
             EXPECT_EQ(window->toolButton("tbStructures")->toolTip(), "Strukture tabel,podatki,odvisnosti,indeksi");
             EXPECT_FALSE(window->menuItem("mmRefreshTables")->isVisible());

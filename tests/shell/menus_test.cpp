@@ -268,7 +268,7 @@ const Caption menuCaptions[] = {
     { "mmConstraints", "Search for disabled constraints", "Iskanje ukinjenih konstraintov" },
     { "mmSearchfordisabledtriggers", "Search for disabled triggers", "Iskanje ukinjenih triggerjev" },
     { "mmSQLUtil", "&SQLUtil", "Razni programi" },
-    { "mmTablesreccount", "Tables-reccount", "Tabele-pomožni progami" },
+    { "mmTablesreccount", "Tables-reccount", "Tabele-pomožni programi" },
     { "mmSistem", "Oracle-view ", "Oracle-pregled" },
     { "mmGenerateProc", "Generate Replace procedure", "generiraj Replace proceduro" },
     { "mmInstalationsformoreusers", "Instalations for more users", "Več uporabnikov-hosting" },
@@ -302,11 +302,11 @@ const Caption toolButtonHints[] = {
 
 // The entries that open a tool window nobody has registered in this test program, and the commands of the main
 // window itself.
-const char* const windowItems[] = { "mmNormal", "mmMasterDetail", "mmScript",
+const char* const windowItems[] = { "mmNormal", "mmMasterDetail", "mmScript", "Project1",
     "mmVersionCheck", "mmEditPL", "mmExecScript", "mmTabStru", "mmPLSQLStru", "mmGrantRevokerights", "mmStatus",
     "mmQuandrelLOGactivities", "mmShowQUANDRELlog", "mmShowOraclesfile", "mmPipe", "mmSistemskiParametri",
     "mmLongLogin", "mmRefreshTables", "mmCompare2", "mmChecktables", "mmRepairtables", "mmConstraints",
-    "mmSearchfordisabledtriggers", "mmTablesreccount", "mmSistem", "mmGenerateProc", "mmInstalationsformoreusers",
+    "mmSearchfordisabledtriggers", "mmSQLUtil", "mmTablesreccount", "mmSistem", "mmGenerateProc", "mmInstalationsformoreusers",
     "mmLock", "mmAudit", "mmKocka", "mmMonitor", "mmTableLength" };
 const char* const windowButtons[] = { "tbWorkSheet", "tbMasterDetail", "tbWSPart", "tbEditPL", "tbOpenProject",
     "tbExecScript", "tbErrors", "tbStructures", "tbPLBlocks" };
@@ -445,7 +445,7 @@ TEST_F(MenusTest, CaptionsAndHintsInBothLanguages)
         EXPECT_EQ(main->menuItem("mmRefreshTables")->isVisible(), !slovenian);
         EXPECT_EQ(main->menuItem("mmActivateLargeRB")->toolTip(), "Large RB ONLINE, other public RB OFFLINE");
         EXPECT_TRUE(main->menuItem("mmActivateLargeRB")->isCheckable());
-        for (const char* hidden : { "Project1", "mmInstalations", "mmSQLUtil", "mmAnalyzeTable", "N2" })
+        for (const char* hidden : { "mmInstalations", "mmAnalyzeTable", "N2" })
             EXPECT_FALSE(main->menuItem(hidden)->isVisible()) << hidden;
         main.reset();
     }

@@ -57,8 +57,12 @@ private:
         if (!dialog || !dialog->isVisible())
             return;
         if (dialog == answered) {
-            if (!answeredAt.hasExpired())
+            if (!answeredAt.hasExpired()) {
+                // A file dialog still reading its folder may pass over the first accept: it is accepted again.
+                if (acceptedFile)
+                    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
                 return;
+            }
             ADD_FAILURE() << "A modal dialog stayed open after it was answered: "
                           << dialog->windowTitle().toStdString() << " / " << labelText(dialog).toStdString();
             dialog->reject();
@@ -68,6 +72,7 @@ private:
         }
         answered = dialog;
         answeredAt = QDeadlineTimer(deadline);
+        acceptedFile = false;
         ++dialogs;
         // A dialog object shown again later (a window may keep one) is a new question: its hiding forgets the answer.
         dialog->installEventFilter(this);
@@ -89,6 +94,7 @@ private:
                 name->setText(path);
             else
                 fd->selectFile(path);
+            acceptedFile = true;
             QMetaObject::invokeMethod(fd, "accept", Qt::DirectConnection);
             return;
         }
@@ -151,6 +157,7 @@ private:
     std::deque<QString> files;
     std::vector<std::function<bool(QDialog*)>> handlers;
     QPointer<QDialog> answered;
+    bool acceptedFile = false;
     QDeadlineTimer answeredAt;
     QTimer timer;
 };

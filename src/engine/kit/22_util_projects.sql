@@ -1,7 +1,8 @@
 -- The projects table VEXO_UTIL.VEXO_PL of the projects window: a project is an ordered list of PL/SQL files;
 -- the pseudo-project DIRECTORY (POSITION -1000) defines directory aliases beginning with "#", and its row #DRIVE
 -- gives the text that replaces a leading "#DRIVE" in the others. Positions of 100 and more are skipped by
--- compile-all and script generation.
+-- compile-all and script generation. The demo writes each project's files (the units' CREATE OR REPLACE statements)
+-- into the folder "projects" of its database directory and points #DRIVE there.
 
 CREATE TABLE VEXO_UTIL.VEXO_PL (
   PROJECT      VARCHAR2(30) NOT NULL,
@@ -25,7 +26,7 @@ INSERT INTO VEXO_UTIL.VEXO_PL VALUES ('LOCKING', 'PACKAGE', 1, 'PCKSEMAPHOR', 'L
   'Package of the application sessions that take and release locks.');
 INSERT INTO VEXO_UTIL.VEXO_PL VALUES ('LOCKING', 'PACKAGE', 2, 'PCKSEMAPHORSERVER', 'Lock server', '#SQLDIR',
   'Runs as the lock job; serves the lock pipe until it is shut down.');
-INSERT INTO VEXO_UTIL.VEXO_PL VALUES ('LOCKING', 'PROCEDURE', 3, 'GETSEQUENCE', 'Numbers for the job log',
+INSERT INTO VEXO_UTIL.VEXO_PL VALUES ('LOCKING', 'FUNCTION', 3, 'GETSEQUENCE', 'Numbers for the job log',
   '#SQLDIR', NULL);
 INSERT INTO VEXO_UTIL.VEXO_PL VALUES ('LOCKING', 'TRIGGER', 150, 'OLD_LOCK_TRG', 'No longer compiled', '#SQLDIR',
   NULL);

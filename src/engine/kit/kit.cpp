@@ -1,6 +1,8 @@
 #include "engine/kit/kit.h"
 
+#include "engine/kit/project_files.h"
 #include "engine/kit/script.h"
+#include "engine/kit/backup_history.h"
 #include "engine/kit/server_logs.h"
 #include "engine/session/session_state.h"
 
@@ -47,6 +49,7 @@ void removeDatabaseFiles(const std::string& dir, bool removeDir)
         { "database.sqlite", "database.sqlite-wal", "database.sqlite-shm", "database.sqlite.new", "database.lock" })
         fs::remove(fs::path(dir) / name, ec);
     fs::remove_all(fs::path(dir) / "files", ec);
+    fs::remove_all(fs::path(projectFilesDir(dir)), ec);
     if (removeDir)
         fs::remove(dir, ec); // only when nothing else is in it
 }
@@ -157,8 +160,12 @@ std::shared_ptr<Database> createDemoDatabase(const std::string& dir, const Progr
             runScript(*system, f.name, f.text);
             ++done;
         }
+        // The projects' files lie beside the data, where the alias #DRIVE now points.
+        writeProjectFiles(*system, files, projectFilesDir(db->directory()));
         // The application's server logs lie in the database's own server directory, where UTL_FILE reads them.
         writeServerLogs(db->directory() + "/files", QDate::currentDate());
+        // The backup job keeps its history beside the database.
+        writeBackupHistory(db->directory() + "/backup", QDate::currentDate());
         const std::string audit = auditDatabaseDir(db->directory());
         if (!Database::exists(audit)) {
             createAuditDatabase(audit);

@@ -7,11 +7,13 @@
 #include <QSet>
 #include <QString>
 
+class QTreeWidget;
+
 namespace db {
 class Session;
 }
 
-namespace admin {
+namespace develop {
 
 struct RefNode {
     QString text;
@@ -41,4 +43,7 @@ QList<RefNode> ReferenceTree(db::Session& session, const QString& owner, const Q
 // per table whose foreign key points at it (its name, and its owner in parentheses when that is another owner).
 QList<RefNode> DependencyTree(db::Session& session, const QString& owner, const QString& table);
 
-} // namespace admin
+// Puts the nodes into the tree (cleared first) at its top level, children below their nodes, all expanded.
+void showRefNodes(QTreeWidget* tree, const QList<RefNode>& nodes);
+
+} // namespace develop

@@ -1,11 +1,14 @@
 // Reference and dependency trees.
-#include "admin/reftree.h"
+#include "develop/reftree.h"
 
 #include "db/query.h"
 
 #include <QHash>
+#include <QTreeWidget>
 
-namespace admin {
+#include <functional>
+
+namespace develop {
 
 namespace {
 
@@ -150,4 +153,18 @@ QList<RefNode> DependencyTree(db::Session& session, const QString& owner, const 
     return nodes;
 }
 
-} // namespace admin
+void showRefNodes(QTreeWidget* tree, const QList<RefNode>& nodes)
+{
+    tree->clear();
+    const std::function<void(QTreeWidgetItem*, const QList<RefNode>&)> add
+        = [&](QTreeWidgetItem* parent, const QList<RefNode>& level) {
+              for (const RefNode& n : level) {
+                  auto* item = parent ? new QTreeWidgetItem(parent, { n.text }) : new QTreeWidgetItem(tree, { n.text });
+                  add(item, n.children);
+              }
+          };
+    add(nullptr, nodes);
+    tree->expandAll();
+}
+
+} // namespace develop
