@@ -1,7 +1,9 @@
 // The engine against plain SQLite doing the same work in the same run: fetching a million rows of five columns,
 // 100,000 single-row INSERTs with binds in one transaction (undo recorded), 100,000 primary-key lookups with a
 // bind, and 20,000 keyed UPDATEs through the access layer's db::Query against the same UPDATE as a prepared SQLite
-// statement, each in its own transaction. Prints each pair's ratio and the target.
+// statement, each in its own transaction. Then read consistency's cost: a second session's full scan and key
+// lookups of the million rows while another session holds 10,000 uncommitted changes of them (in the file, as a
+// third session wrote meanwhile), against the same with none pending. Prints each pair's ratio and the target.
 #include "db/embedded/embeddeddriver.h"
 #include "db/query.h"
 #include "db/session.h"
@@ -25,6 +27,7 @@ constexpr int kInserts = 100000;
 constexpr int kLookups = 100000;
 constexpr int kUpdateRows = 100000;
 constexpr int kUpdates = 20000;
+constexpr int kPendingChanges = 10000;
 
 struct Fixture {
     QTemporaryDir tmp;
@@ -33,6 +36,24 @@ struct Fixture {
     sqlite3* plain = nullptr;
 
     std::unique_ptr<db::Session> access; // the access layer's session on the database of the table UPD
+    // Read consistency: a reader, a writer whose changes of BIG stay uncommitted, and a third session.
+    std::unique_ptr<engine::Session> reader, writer, third;
+    bool pending = false;
+
+    // The writer changes 10,000 rows of BIG (updates, deletes and inserts) and commits nothing; the third session's
+    // write puts those changes into the file.
+    void makePending()
+    {
+        if (pending)
+            return;
+        writer->execute("UPDATE big SET note = 'changed', amount = -1 WHERE MOD(id, 200) = 7");
+        writer->execute("DELETE FROM big WHERE MOD(id, 400) = 13");
+        writer->execute("INSERT INTO big SELECT id + " + std::to_string(kFetchRows)
+            + ", amount, name, created, note FROM big WHERE MOD(id, 400) = 21");
+        third->execute("INSERT INTO d10 VALUES (99, 'flush', DATE '2020-01-01')");
+        third->rollback();
+        pending = true;
+    }
 
     Fixture()
     {
@@ -91,6 +112,9 @@ struct Fixture {
         access->setUserName(QStringLiteral("SYSTEM"));
         access->setPassword(QStringLiteral("MANAGER"));
         access->logOn();
+        reader = db->logOn("SYSTEM", "MANAGER", false);
+        writer = db->logOn("SYSTEM", "MANAGER", false);
+        third = db->logOn("SYSTEM", "MANAGER", false);
         sqlite3_exec(plain,
             "CREATE TABLE upd (rid INTEGER PRIMARY KEY, id, name, amount);"
             "CREATE UNIQUE INDEX upd_pk ON upd (id);"
@@ -100,6 +124,8 @@ struct Fixture {
     }
     ~Fixture()
     {
+        if (writer)
+            writer->rollback();
         access.reset();
         sqlite3_close(plain);
     }
@@ -111,11 +137,11 @@ Fixture& fixture()
     return f;
 }
 
-void EngineFetch(benchmark::State& state)
+// Every row of BIG, all five columns, as the session sees it.
+void fetchAll(benchmark::State& state, engine::Session& s)
 {
-    auto& f = fixture();
     for (auto _ : state) {
-        auto r = f.session->execute("SELECT id, amount, name, created, note FROM big");
+        auto r = s.execute("SELECT id, amount, name, created, note FROM big");
         int64_t n = 0;
         size_t bytes = 0;
         while (r.cursor->next()) {
@@ -127,6 +153,11 @@ void EngineFetch(benchmark::State& state)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(bytes);
     }
+}
+
+void EngineFetch(benchmark::State& state)
+{
+    fetchAll(state, *fixture().session);
 }
 
 void SqliteFetch(benchmark::State& state)
@@ -299,6 +330,47 @@ void SqliteUpdateOneTransaction(benchmark::State& state)
     sqlite3_finalize(st);
 }
 
+// The reader's primary-key lookups; about one in a hundred meets a row the writer changed or deleted.
+void readerLookups(benchmark::State& state)
+{
+    auto& f = fixture();
+    std::vector<engine::Bind> b(1);
+    b[0].name = "ID";
+    for (auto _ : state) {
+        int64_t found = 0;
+        for (int i = 0; i < kLookups; ++i) {
+            b[0].value = engine::Value::fromInt((i * 7919) % kFetchRows);
+            auto r = f.reader->execute("SELECT name, note FROM big WHERE id = :id", b);
+            while (r.cursor->next())
+                ++found;
+        }
+        if (found != kLookups)
+            state.SkipWithError("wrong row count");
+    }
+}
+
+void ScanNonePending(benchmark::State& state)
+{
+    fetchAll(state, *fixture().reader);
+}
+
+void LookupNonePending(benchmark::State& state)
+{
+    readerLookups(state);
+}
+
+void ScanChangesPending(benchmark::State& state)
+{
+    fixture().makePending();
+    fetchAll(state, *fixture().reader);
+}
+
+void LookupChangesPending(benchmark::State& state)
+{
+    fixture().makePending();
+    readerLookups(state);
+}
+
 BENCHMARK(SqliteFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(EngineFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SqliteInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -308,6 +380,10 @@ BENCHMARK(EngineLookup)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SqliteUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SqliteUpdateOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AccessUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ScanNonePending)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LookupNonePending)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ScanChangesPending)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LookupChangesPending)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -350,6 +426,22 @@ int main(int argc, char** argv)
     if (a != reporter.times.end() && one != reporter.times.end() && one->second > 0)
         std::printf("  %-45s %.2f times SQLite with all of them in one transaction (%.1f us)\n", "",
             a->second / one->second, one->second * 1000.0 / kUpdates);
+    std::printf("\nanother session holding %d uncommitted changes of the million rows (time / time with none)\n",
+        kPendingChanges);
+    const Pair pending[] = {
+        { "full scan by a second session", "ScanChangesPending/iterations:3", "ScanNonePending/iterations:3", 1.5 },
+        { "100,000 key lookups by a second session", "LookupChangesPending/iterations:3",
+            "LookupNonePending/iterations:3", 2.0 },
+    };
+    for (const Pair& p : pending) {
+        auto c = reporter.times.find(p.engine);
+        auto n = reporter.times.find(p.sqlite);
+        if (c == reporter.times.end() || n == reporter.times.end() || n->second <= 0)
+            continue;
+        const double times = c->second / n->second;
+        std::printf("  %-45s %.2f (target at most %.1f) %s\n", p.what, times, p.target,
+            times <= p.target ? "met" : "NOT MET");
+    }
     benchmark::Shutdown();
     return 0;
 }

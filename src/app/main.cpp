@@ -12,6 +12,7 @@
 #include "db/oci/tnsnames.h"
 #include "deploy/commandcheck.h"
 #include "deploy/mainrunner.h"
+#include "deploy/register_hosting.h"
 #include "deploy/register_scripts.h"
 #include "deploy/register_transfer.h"
 #include "deploy/resultfiles.h"
@@ -38,15 +39,16 @@
 #include <memory>
 
 // Whether the embedded database in `dir` is missing or was put aside because an older version of the program made it
-// (another catalog version): it is then renamed under a dated name, so nothing of it is lost. A database in use or
-// damaged stays where it is; the logon reports it.
+// (another catalog version, or another demo kit): it is then renamed under a dated name, so nothing of it is lost. A
+// database in use or damaged stays where it is; the logon reports it.
 static bool missingOrPutAside(const QString& dir)
 {
     if (!engine::Database::exists(dir.toStdString()))
         return true;
     try {
         engine::Database::open(dir.toStdString());
-        return false;
+        if (engine::kit::madeByThisKit(dir.toStdString()))
+            return false;
     } catch (const engine::Error& e) {
         if (e.code() != 1122 || !QString::fromStdString(e.message()).contains(QLatin1String("catalog version")))
             return false;
@@ -80,6 +82,9 @@ static void ensureDemoDatabase()
                 engine::kit::createAuditDatabase(audit.toStdString());
             else
                 engine::kit::createDemoDatabase(demo.toStdString());
+            // The several-installations window's audit units and import logs belong to the demo they came with.
+            if (demoGone)
+                engine::kit::writeHostingFiles(deploy::programDataDirectory().toStdString());
         } catch (const engine::Error& e) {
             std::fprintf(stderr, "The demo database could not be made in %s: %s\n", qPrintable(demo), e.what());
             return;
@@ -185,6 +190,7 @@ int main(int argc, char* argv[])
     develop::registerTableToolWindows();
     deploy::registerScriptWindows();
     deploy::registerTransferWindows();
+    deploy::registerHostingWindows();
     admin::registerJobWindows();
     admin::registerStructureWindows();
     admin::registerToolWindows();

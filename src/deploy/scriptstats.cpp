@@ -41,9 +41,10 @@ std::vector<StatRow> buildStatistics(const std::vector<StatCount>& counts, const
             previousOwner = c.owner;
             open = true;
         }
+        // A script stored across a second's end comes in several groups of one status: their counts add up.
         const int column = statColumn(c.stat);
         if (column > 2)
-            current[size_t(column)] = QString::number(c.count);
+            current[size_t(column)] = QString::number(current[size_t(column)].toLongLong() + c.count);
     }
     finish();
     return rows;

@@ -23,6 +23,7 @@ struct ButtonInfo {
 
 // In the order the navigator lays them out.
 const ButtonInfo kButtons[] = {
+    { Button::Prior, "nbPrior", "\u25c0", "Prior record", "Prejšnji zapis" },
     { Button::Next, "nbNext", "\u25b6", "Next record", "Naslednji zapis" },
     { Button::Insert, "nbInsert", "+", "Insert record", "Nov zapis" },
     { Button::Delete, "nbDelete", "\u2212", "Delete record", "Briši zapis" },
@@ -115,6 +116,7 @@ void DataSetNavigator::updateButtons()
     const bool editable = open && ds->editable();
     const bool hasRecord = open && ds->recordCount() > 0;
     const bool editing = open && (ds->state() == db::DataSet::State::Edit || ds->state() == db::DataSet::State::Insert);
+    button(Button::Prior)->setEnabled(hasRecord && ds->recNo() > 1);
     button(Button::Next)->setEnabled(hasRecord && !ds->eof());
     button(Button::Insert)->setEnabled(editable);
     button(Button::Delete)->setEnabled(editable && hasRecord);
@@ -134,6 +136,9 @@ void DataSetNavigator::press(Button b)
         return;
     try {
         switch (b) {
+        case Button::Prior:
+            ds->prior();
+            break;
         case Button::Next:
             ds->next();
             break;

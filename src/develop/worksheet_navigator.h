@@ -1,4 +1,4 @@
-// The record navigator under a data grid: next, insert, delete, edit, post, cancel and refresh of the current
+// The record navigator under a data grid: prior, next, insert, delete, edit, post, cancel and refresh of the current
 // record, and the two query-by-example buttons the worksheet's Setup menu shows. A window shows the buttons its
 // layout has; each acts on the data set (after the window's before-action check, when it has one) and then says which
 // one was pressed, so the window can follow with its transaction buttons.
@@ -19,14 +19,14 @@ namespace develop {
 class DataSetNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum class Button { Insert, Delete, Edit, Refresh, EnterQuery, ExecuteQuery, Next, Post, Cancel };
+    enum class Button { Insert, Delete, Edit, Refresh, EnterQuery, ExecuteQuery, Next, Post, Cancel, Prior };
 
     explicit DataSetNavigator(QWidget* parent = nullptr);
 
     void setDataSet(db::DataSet* dataSet);
     db::DataSet* dataSet() const { return ds; }
-    // The buttons shown, in the navigator's own order (next, insert, delete, edit, post, cancel, refresh, the two
-    // query-by-example buttons); the worksheet's are insert, delete, edit and refresh.
+    // The buttons shown, in the navigator's own order (prior, next, insert, delete, edit, post, cancel, refresh, the
+    // two query-by-example buttons); the worksheet's are insert, delete, edit and refresh.
     void setVisibleButtons(const QList<Button>& shown);
     // Shows the two query-by-example buttons beside the others or hides them.
     void setQueryByExample(bool on);
@@ -49,7 +49,7 @@ private:
     void press(Button b);
     void fitWidth();
 
-    static constexpr int buttonCount = 9;
+    static constexpr int buttonCount = 10;
     QPointer<db::DataSet> ds;
     std::function<bool()> busy;
     std::function<bool(Button)> beforeAction;

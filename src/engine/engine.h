@@ -2,18 +2,17 @@
 // The access layer's embedded driver is the one client; it knows nothing of SQLite or of the engine's stages.
 //
 // Where the engine knowingly differs from Oracle:
-// - Read consistency: a session sees another session's uncommitted changes once that other session's statement
-//   has been committed to the file, which happens when any third session writes. Until then it sees the last
-//   committed state.
+// - A statement run inside another statement's read of the file (a function called from a query, a query while
+//   a cursor of the session is still open) reads the database as of that outer read, not as of its own start
+//   (docs/engine.md, "Read consistency").
 // - Logging off rolls back what the session did not commit (the access layer commits first when asked to).
 // - A definer's-rights unit (AUTHID DEFINER, the default) and a trigger run with their owner's roles enabled, where
 //   Oracle counts only what is granted to the owner directly or to PUBLIC.
 // - DATE holds the years 1 to 9999: a date before year 1 (BC), which Oracle keeps, is refused with ORA-01841.
-// - An autonomous transaction sees its caller's uncommitted rows, and a row its caller locked does not make it wait
-//   (Oracle makes it wait, and reports ORA-00060 when the caller is the holder); work over a database link is not
-//   set aside. Its COMMIT inside a running UPDATE, DELETE, MERGE or INSERT ... VALUES (a function in the statement)
-//   reaches the file with that statement's transaction; a lock wait there fails with ORA-00060 at once (the
-//   statement holds the database's write gate, which the holder needs to end its transaction).
+// - An autonomous transaction's work over a database link is not set aside. Its COMMIT inside a running UPDATE,
+//   DELETE, MERGE or INSERT ... VALUES (a function in the statement) reaches the file with that statement's
+//   transaction; a wait there for another session's lock fails with ORA-00060 at once (the statement holds the
+//   database's write gate, which the holder needs to end its transaction), where Oracle waits.
 // - MERGE fires its row triggers clause by clause (every updated row before any inserted row), where Oracle fires
 //   them row by row in the order the source gives.
 // - A statement with BEFORE row triggers draws the sequence values its own INSERT ... SELECT names for all its rows

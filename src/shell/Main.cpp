@@ -152,6 +152,7 @@ void TfmMain::buildLayout()
 
     osOracle = new db::Session(this);
     osOracle->setObjectName(QStringLiteral("osOracle"));
+    connect(osOracle, &db::Session::loggedOn, this, [this] { ++logonSerial; });
 
     tiCloseForm = new QTimer(this);
     tiCloseForm->setObjectName(QStringLiteral("tiCloseForm"));
@@ -519,7 +520,13 @@ void TfmMain::FormActivate()
     }
 
     declRunParam = false;
-    najdiglavnegaUserja();
+    // The installation a logon belongs to is loaded once: what a window chooses afterwards (the several-installations
+    // window) decides the schema-name substitution until the next logon.
+    const QString logonKey = connUser + QLatin1Char('@') + connServer + QLatin1Char('#') + QString::number(logonSerial);
+    if (logonKey != installationLogonKey) {
+        installationLogonKey = logonKey;
+        najdiglavnegaUserja();
+    }
     menuItem(QStringLiteral("mmKocka"))->setVisible(!currCubeCompany.isEmpty());
     refreshMenuStates();
 }

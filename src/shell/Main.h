@@ -289,6 +289,8 @@ private:
     bool closingUnattended = false; // tiCloseForm ends the run: nobody is asked
     bool connectedActions = false;
     QString multiUserMark;
+    quint64 logonSerial = 0; // counts the main session's logons
+    QString installationLogonKey; // the logon whose installation najdiglavnegaUserja loaded last
 };
 
 extern TfmMain* fmMain;

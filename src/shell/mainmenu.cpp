@@ -35,7 +35,8 @@ const MenuEntry menuTable[] = {
     { "mmProject", nullptr, K::Submenu, "&Version", "&Verzije", true, E::Connected },
     { "Project1", "mmProject", K::Item, "Project", "Projekt", true, E::ConnectedWindow },
     { "mmVersionCheck", "mmProject", K::Item, "Version Check", "Verzije", true, E::Window },
-    { "mmInstalations", "mmProject", K::Item, "Instalations", "Instalacije", false, E::Never },
+    // Hidden in the layout, where nothing else leads to the installation register: shown here.
+    { "mmInstalations", "mmProject", K::Item, "Installations", "Instalacije", true, E::Window },
     { "mmEditPL", nullptr, K::Item, "Edit P&L ", "&Urejevalnik", true, E::ConnectedWindow },
     { "mmExecScript", nullptr, K::Item, "execute &Script", "&Skripte", true, E::ConnectedWindow },
     { "mmStructures", nullptr, K::Submenu, "Stru&ctures", "S&trukture", true, E::Connected },
@@ -75,7 +76,7 @@ const MenuEntry menuTable[] = {
     { "mmGenerateProc", "mmCompare", K::Item, "Generate Replace procedure", "generiraj Replace proceduro", true,
         E::Window },
     { "mmMoreInstalationsCrtica", "mmCompare", K::Separator, "", nullptr, false, E::Always },
-    { "mmInstalationsformoreusers", "mmCompare", K::Item, "Instalations for more users", "Več uporabnikov-hosting",
+    { "mmInstalationsformoreusers", "mmCompare", K::Item, "Installations for more users", "Več uporabnikov-hosting",
         false, E::Window },
     // The system-jobs menu is open before a logon; its windows all work on the main session and the lock and audit
     // windows depend on the server's version, so they wait for a logon.

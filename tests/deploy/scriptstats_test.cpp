@@ -56,4 +56,14 @@ TEST(ScriptStatistics, Grid)
     };
     EXPECT_EQ(buildStatistics(owners, {}), (std::vector<StatRow> { { "V4", "VZAS1", "04.05.2024", "2", "", "", "" },
                                                { "V4", "VZAS2", "04.05.2024", "1", "", "1", "" } }));
+
+    // A script whose rows were stored across a second's end comes in two groups per status; its row counts them all,
+    // under the newer date (the query gives the newest first).
+    const std::vector<StatCount> seconds = {
+        { "", "V5", "04.05.2024 10:00:01", "X", 5 },
+        { "", "V5", "04.05.2024 10:00:00", "X", 4 },
+        { "", "V5", "04.05.2024 10:00:00", "E", 1 },
+    };
+    EXPECT_EQ(buildStatistics(seconds, {}),
+        (std::vector<StatRow> { { "V5", "", "04.05.2024 10:00:01", "9", "", "1", "" } }));
 }

@@ -172,6 +172,51 @@ TEST_F(UtlFileTest, ListedDirectoryIsAllowed)
     EXPECT_EQ(f.readAll().toStdString(), "elsewhere\n");
 }
 
+// Oracle: a directory object's name (exactly as stored, upper case) is a location; reading through it needs READ
+// on it and writing (also FREMOVE and FRENAME) WRITE, else ACCESS_DENIED; its creator holds both.
+TEST_F(UtlFileTest, DirectoryObjectsAndTheirPrivileges)
+{
+    QTemporaryDir other;
+    const std::string path = other.path().toStdString();
+    s->execute("CREATE DIRECTORY exports AS '" + path + "'");
+    s->execute("CREATE USER reader IDENTIFIED BY pw");
+    s->execute("GRANT CREATE SESSION TO reader");
+    s->execute("GRANT READ ON DIRECTORY exports TO reader");
+
+    Value w = call("FOPEN", { txt("EXPORTS"), txt("out.txt"), txt("w") });
+    call("PUT_LINE", { w, txt("through the directory") });
+    call("FCLOSE", { w });
+    QFile f(QString::fromStdString(path + "/out.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), "through the directory\n");
+
+    auto reader = db->logOn("READER", "pw", false);
+    Value r = callNative(*reader, "UTL_FILE", "FOPEN", { txt("EXPORTS"), txt("out.txt"), txt("r") })
+                  .returned.value_or(Value::null());
+    EXPECT_EQ(callNative(*reader, "UTL_FILE", "GET_LINE", { r, Value::null(), Value::null() }).args[1],
+        txt("through the directory"));
+    struct Case {
+        const char* name;
+        const char* routine;
+        std::vector<Value> args;
+        int code;
+    } cases[] = {
+        { "write without WRITE", "FOPEN", { txt("EXPORTS"), txt("new.txt"), txt("w") }, 29289 },
+        { "append without WRITE", "FOPEN", { txt("EXPORTS"), txt("out.txt"), txt("a") }, 29289 },
+        { "remove without WRITE", "FREMOVE", { txt("EXPORTS"), txt("out.txt") }, 29289 },
+        { "name in lower case", "FOPEN", { txt("exports"), txt("out.txt"), txt("r") }, 29280 },
+        { "no such directory", "FOPEN", { txt("IMPORTS"), txt("out.txt"), txt("r") }, 29280 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(oraCodeOf([&] { callNative(*reader, "UTL_FILE", c.routine, c.args); }), c.code);
+    }
+    s->execute("REVOKE READ ON DIRECTORY exports FROM reader");
+    EXPECT_EQ(oraCodeOf([&] { callNative(*reader, "UTL_FILE", "FOPEN", { txt("EXPORTS"), txt("out.txt"), txt("r") }); }),
+        29289);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path + "/out.txt")));
+}
+
 // Oracle: a handle that is not open is INVALID_FILEHANDLE; reading a file opened for writing, or writing one
 // opened for reading, INVALID_OPERATION. After FCLOSE_ALL a held handle still says it is open, but is not usable.
 TEST_F(UtlFileTest, HandlesAndModes)

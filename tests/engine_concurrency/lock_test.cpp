@@ -179,18 +179,16 @@ TEST_F(LockTest, SessionsOnSeveralThreads)
     EXPECT_EQ(one(*a, "SELECT count(*) FROM t"), "202");
 }
 
-TEST_F(LockTest, RowsInsertedAndNotCommittedAreLockedByTheirSession)
+TEST_F(LockTest, RowsInsertedAndNotCommittedAreNoRowsOfAnotherSessionsUpdate)
 {
-    // Oracle: a row another session inserted is its until it commits or rolls back; an UPDATE that reaches it
-    // waits, and after a rollback finds nothing.
+    // Oracle (read consistency): a row another session inserted and has not committed is not in the snapshot of
+    // this session's UPDATE, which neither waits for it nor changes it, also once a third write put it in the file.
     a->execute("INSERT INTO t VALUES (5, 0)");
-    b->execute("INSERT INTO t VALUES (6, 0)"); // b writes, so a's row is in the file and visible to b's UPDATE
-    auto f = start(*b, "UPDATE t SET v = 9 WHERE id >= 5");
-    EXPECT_TRUE(waitsForLock(*b, f));
-    a->rollback();
-    EXPECT_EQ(f.get(), 0);
+    b->execute("INSERT INTO t VALUES (6, 0)"); // b writes, so a's row is in the file
+    EXPECT_EQ(withoutWaiting(*b, "UPDATE t SET v = 9 WHERE id >= 5", [&] { a->rollback(); }), 0);
+    a->commit();
     b->commit();
-    EXPECT_EQ(rows(*a, "SELECT id, v FROM t WHERE id >= 5 ORDER BY id"), (std::vector<std::string> { "6 9" }));
+    EXPECT_EQ(rows(*a, "SELECT id, v FROM t WHERE id >= 5 ORDER BY id"), (std::vector<std::string> { "5 0", "6 9" }));
 }
 
 TEST_F(LockTest, CascadeThatReachesAnotherSessionsRowWaits)

@@ -49,8 +49,9 @@ TEST_F(DemoTest, ParameterRowsAnswerTheToolsLookups)
         { "SISTEMSKI_PARAMETRI exists",
             "select count(*) stevilo from all_tables\nwhere owner=:lastnik and table_name=:tabela",
             { textBind("LASTNIK", "VEXO_UTIL"), textBind("TABELA", "SISTEMSKI_PARAMETRI") }, "1" },
+        // VOXA's and the three installations' own copies.
         { "the user table exists (CanSaveParam)", "SELECT count(*) FROM all_tables where table_name = 'ISEC_USERS'", {},
-            "1" },
+            "4" },
         // The table-size job's first hour is read as an integer.
         { "DT_TIMEFROM", "select dt_timefrom from VEXO_UTIL.IMON_PARAM", {}, "22" },
         // CONNECT ... VEXOAUDT goes on only when the link and a configured audit parameter are both there.

@@ -2,6 +2,8 @@
 // its keys, the indexes it names, the disabled foreign key with its orphans, and the sample rows behind the windows.
 #include "kit_fixture.h"
 
+#include <QFile>
+
 #include <map>
 #include <sstream>
 
@@ -254,6 +256,69 @@ TEST_F(DemoTest, WorksheetExplainFillsThePlanTable)
     ASSERT_GE(plan.size(), 2u);
     EXPECT_EQ(plan[0].find("      SELECT STATEMENT"), 0u) << plan[0];
     s->commit();
+}
+
+} // namespace
+
+namespace {
+
+// A demo knows the kit that made it, so that a program with another kit makes it anew; a copy (the second instance,
+// a test's template copy) is of the same kit.
+TEST_F(DemoTest, TheDatabaseKnowsTheKitThatMadeIt)
+{
+    const std::string version = engine::kit::kitVersion();
+    EXPECT_EQ(version.size(), 16u);
+    EXPECT_EQ(version.find_first_not_of("0123456789abcdef"), std::string::npos) << version;
+    db.reset();
+    EXPECT_TRUE(engine::kit::madeByThisKit(dir()));
+    EXPECT_TRUE(engine::kit::madeByThisKit(engine::kit::auditDatabaseDir(dir())));
+    const std::string copy = tmp.filePath("copy").toStdString();
+    engine::kit::copyDatabase(dir(), copy);
+    EXPECT_TRUE(engine::kit::madeByThisKit(copy));
+
+    const QString stamp = QString::fromStdString(copy) + QLatin1Char('/') + engine::kit::kitVersionFileName;
+    QFile other(stamp);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("0123456789abcdef");
+    other.close();
+    EXPECT_FALSE(engine::kit::madeByThisKit(copy));
+    ASSERT_TRUE(QFile::remove(stamp));
+    EXPECT_FALSE(engine::kit::madeByThisKit(copy)); // made before kits carried a version
+}
+
+// The installations' own copies: what the several-installations window's pages work on.
+TEST_F(DemoTest, InstallationsHoldTheirOwnCopiesOfTheApplication)
+{
+    auto s = logOn();
+    struct Case {
+        const char* what;
+        const char* query;
+        const char* expected;
+    } cases[] = {
+        { "application users of each installation",
+            "select (select count(*) from vzas1.isec_users) || (select count(*) from vzas2.isec_users) || (select "
+            "count(*) from vzas3.isec_users) from dual",
+            "222" },
+        { "ZAS2 waits for a recompilation",
+            "select listagg(owner || '.' || object_name || ' ' || object_type, ', ') within group (order by owner, "
+            "object_type, object_name) from all_objects where status = 'INVALID' and owner in ('VZAS2', 'BZAS2')",
+            "BZAS2.PCKLEDGER PACKAGE BODY, VZAS2.PCKCUSTOMERS PACKAGE BODY, VZAS2.BT_CUSTOMERS TRIGGER, "
+            "VZAS2.V_ACTIVE_CUSTOMERS VIEW" },
+        { "the other installations are valid",
+            "select count(*) from all_objects where status = 'INVALID' and owner in ('VZAS1', 'VZAS3', 'BZAS1', "
+            "'BZAS3')",
+            "0" },
+        { "ZAS3's imported script table", "select count(*) from vzas3.vexo_exs", "2" },
+        { "a trigger with a WHEN clause", "select when_clause from all_triggers where owner = 'VZAS1'",
+            "NEW.NAME IS NOT NULL" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(first(*s, c.query), c.expected);
+    }
+    // The window calls the parameter package unqualified on an installation's session.
+    auto zas = db->logOn("VZAS1", "VZAS1");
+    EXPECT_EQ(errorOf(*zas, "begin pckLogParam.InitParam('VOX'); end;"), 0);
 }
 
 } // namespace

@@ -292,6 +292,11 @@ TEST_F(MainWindowTest, SeveralInstallationsMode)
     EXPECT_EQ(window->currUserIndex, 3);
     EXPECT_EQ(window->currUserAsVoxa, "VOXA3");
     EXPECT_EQ(window->currPassAsBildor, "B3PW");
+    // The installation a window chooses afterwards (the several-installations window) stays until the next logon:
+    // another activation does not put back the logged-on user's own.
+    window->currUserAsVoxa = QStringLiteral("VOXA5");
+    window->FormActivate();
+    EXPECT_EQ(window->currUserAsVoxa, "VOXA5");
 
     // The installation table cannot be read: no mark, no menu item.
     tableOpens = false;

@@ -242,7 +242,7 @@ const Caption menuCaptions[] = {
     { "mmProject", "&Version", "&Verzije" },
     { "Project1", "Project", "Projekt" },
     { "mmVersionCheck", "Version Check", "Verzije" },
-    { "mmInstalations", "Instalations", "Instalacije" },
+    { "mmInstalations", "Installations", "Instalacije" },
     { "mmEditPL", "Edit P&L ", "&Urejevalnik" },
     { "mmExecScript", "execute &Script", "&Skripte" },
     { "mmStructures", "Stru&ctures", "S&trukture" },
@@ -271,7 +271,7 @@ const Caption menuCaptions[] = {
     { "mmTablesreccount", "Tables-reccount", "Tabele-pomožni programi" },
     { "mmSistem", "Oracle-view ", "Oracle-pregled" },
     { "mmGenerateProc", "Generate Replace procedure", "generiraj Replace proceduro" },
-    { "mmInstalationsformoreusers", "Instalations for more users", "Več uporabnikov-hosting" },
+    { "mmInstalationsformoreusers", "Installations for more users", "Več uporabnikov-hosting" },
     { "mmLockAudit", "System Jobs", "Sistemska opravila" },
     { "mmLock", "Lock", "Zaklepanje" },
     { "mmAudit", "Auditing", "Auditing" },
@@ -303,7 +303,8 @@ const Caption toolButtonHints[] = {
 // The entries that open a tool window nobody has registered in this test program, and the commands of the main
 // window itself.
 const char* const windowItems[] = { "mmNormal", "mmMasterDetail", "mmScript", "Project1",
-    "mmVersionCheck", "mmEditPL", "mmExecScript", "mmTabStru", "mmPLSQLStru", "mmGrantRevokerights", "mmStatus",
+    "mmVersionCheck", "mmInstalations", "mmEditPL", "mmExecScript", "mmTabStru", "mmPLSQLStru", "mmGrantRevokerights",
+    "mmStatus",
     "mmQuandrelLOGactivities", "mmShowQUANDRELlog", "mmShowOraclesfile", "mmPipe", "mmSistemskiParametri",
     "mmLongLogin", "mmRefreshTables", "mmCompare2", "mmChecktables", "mmRepairtables", "mmConstraints",
     "mmSearchfordisabledtriggers", "mmSQLUtil", "mmTablesreccount", "mmSistem", "mmGenerateProc", "mmInstalationsformoreusers",
@@ -445,7 +446,9 @@ TEST_F(MenusTest, CaptionsAndHintsInBothLanguages)
         EXPECT_EQ(main->menuItem("mmRefreshTables")->isVisible(), !slovenian);
         EXPECT_EQ(main->menuItem("mmActivateLargeRB")->toolTip(), "Large RB ONLINE, other public RB OFFLINE");
         EXPECT_TRUE(main->menuItem("mmActivateLargeRB")->isCheckable());
-        for (const char* hidden : { "mmInstalations", "mmAnalyzeTable", "N2" })
+        // The installation register, hidden in the layout, is the one entry that leads to it.
+        EXPECT_TRUE(main->menuItem("mmInstalations")->isVisible());
+        for (const char* hidden : { "mmAnalyzeTable", "N2" })
             EXPECT_FALSE(main->menuItem(hidden)->isVisible()) << hidden;
         main.reset();
     }

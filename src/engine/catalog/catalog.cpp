@@ -4,9 +4,11 @@
 #include "engine/types/oratype_datetime.h"
 
 #include "engine/dict/fixed.h"
+#include "engine/session/session_state.h"
 #include "engine/session/temporary_tables.h"
 #include "engine/storage/sqlite.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine::catalog {
@@ -53,6 +55,8 @@ int namespaceOf(int type)
     // A package body shares its package's name, in a namespace of its own.
     if (type == kTypePackageBody || type == kTypeTypeBody)
         return 2;
+    if (type == kTypeDirectory)
+        return 9;
     return type == kTypeIndex ? 4 : (type == kTypeTrigger ? 3 : 1);
 }
 
@@ -182,6 +186,13 @@ void Catalog::removeObject(int64_t id)
         R"(DELETE FROM "IND$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "ICOL$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "SEQ$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "DIR$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "SEGATTR$" WHERE "OBJ#" = ?1 OR "OBJ#" IN (SELECT "OBJ#" FROM "PART$" WHERE "BO#" = ?1)
+            OR "OBJ#" IN (SELECT "LOBJ#" FROM "LOB$" WHERE "OBJ#" = ?1))",
+        R"(DELETE FROM "PART$" WHERE "BO#" = ?1)",
+        R"(DELETE FROM "PARTOBJ$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "PARTCOL$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "LOB$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "VIEW$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "SYN$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "COM$" WHERE "OBJ#" = ?1)",
@@ -644,7 +655,8 @@ std::optional<bind::ObjectRef> Lookup::resolveFixed(
     if (!session)
         return std::nullopt;
     const dict::NumberedFixedObject* f = dict::findFixedObject(viaPublicSynonym ? "SYS" : owner, name);
-    if (!f || (viaPublicSynonym && !f->object->publicSynonym) || !dict::mayRead(*session, *f))
+    if (!f || !dict::isRelation(*f->object) || (viaPublicSynonym && !f->object->publicSynonym)
+        || !dict::mayRead(*session, *f))
         return std::nullopt;
     return bind::ObjectRef { f->object->owner, f->object->name, bind::ObjectKind::Table, f->objectId };
 }
@@ -718,10 +730,17 @@ std::optional<bind::TableInfo> Lookup::table(const bind::ObjectRef& ref) const
 
 std::optional<bind::ViewInfo> Lookup::view(const bind::ObjectRef& ref) const
 {
-    Stmt s(cat_.db(), R"(SELECT "TEXT", "COLNAMES", "PROPERTY" FROM "VIEW$" WHERE "OBJ#" = ?1)");
+    Stmt s(cat_.db(), R"(SELECT v."TEXT", v."COLNAMES", v."PROPERTY", o."STATUS" FROM "VIEW$" v
+        JOIN "OBJ$" o ON o."OBJ#" = v."OBJ#" WHERE v."OBJ#" = ?1)");
     s.bind(1, ref.objectId);
     if (!s.step())
         return std::nullopt;
+    // An INVALID view used again is compiled again, as Oracle does: its status is written when the call ends.
+    if (s.int64(3) != kStatusValid)
+        if (SessionState* session = session_ ? session_ : dict::sessionOf(cat_.db()))
+            if (std::find(session->revalidatedViews.begin(), session->revalidatedViews.end(), ref.objectId)
+                == session->revalidatedViews.end())
+                session->revalidatedViews.push_back(ref.objectId);
     bind::ViewInfo v;
     v.object = ref;
     v.queryText = s.text(0);

@@ -90,6 +90,9 @@ struct ConstraintRow {
     std::vector<int> columns; // COL# in key order
 };
 
+// IND$.FLAGS bit of an index made for a primary or unique key, which goes when the key goes.
+inline constexpr int64_t kIndexOwnedByKey = 1;
+
 // The physical table of an object number, and its row number column.
 std::string physicalTableName(int64_t objectId);
 std::string physicalIndexName(int64_t objectId);

@@ -23,6 +23,7 @@ enum ObjectType : int {
     kTypeTrigger = 12,
     kTypeType = 13,
     kTypeTypeBody = 14,
+    kTypeDirectory = 23,
 };
 
 // OBJ$.STATUS as Oracle keeps it.
@@ -66,8 +67,10 @@ inline constexpr int kSystemUser = 5;
 // The schema version this engine writes into PROPS$; a file of another version is refused (ORA-01122), so a file
 // made before a catalog table or column was added never runs with part of its catalog missing. 2: ARGUMENT$, and
 // TRIGGER$'s referencing names and definition. 3: TRIGGER$.PROPERTY, TRIGGERDEP$ and TRIGGERCOL$ (compound triggers,
-// FOLLOWS, the columns a trigger uses); deferrable keys indexed without uniqueness.
-inline constexpr int kCatalogVersion = 3;
+// FOLLOWS, the columns a trigger uses); deferrable keys indexed without uniqueness. 4: DIR$ (directory objects),
+// SEGATTR$ (physical attributes of tables, indexes, partitions and LOB segments), PARTOBJ$, PARTCOL$ and PART$
+// (partitioning), LOB$ (LOB storage).
+inline constexpr int kCatalogVersion = 4;
 
 // Creates every catalog table and the users SYS (password "CHANGE_ON_INSTALL", SYSDBA), SYSTEM ("MANAGER") and
 // the role PUBLIC. Runs inside the caller's transaction.

@@ -40,7 +40,7 @@ void addDependencies(std::vector<FixedObject>& out)
     d.suffix = "DEPENDENCIES";
     d.cols = { { "OWNER!", vc(128), "u.\"NAME\"" }, { "NAME!", vc(128), "o.\"NAME\"" },
         { "TYPE", vc(19), objectTypeName("o.\"TYPE#\"") },
-        { "REFERENCED_OWNER", vc(128), "CASE WHEN p.\"OBJ#\" IS NOT NULL THEN pu.\"NAME\" ELSE 'SYS' END" },
+        { "REFERENCED_OWNER", vc(128), "CASE WHEN p.\"OBJ#\" IS NOT NULL THEN pu.\"NAME\" ELSE f.\"OWNER\" END" },
         { "REFERENCED_NAME", vc(128), "ifnull(p.\"NAME\", f.\"NAME\")" },
         { "REFERENCED_TYPE", vc(19), objectTypeName("ifnull(p.\"TYPE#\", f.\"TYPE#\")") },
         { "REFERENCED_LINK_NAME", vc(128), "" }, { "SCHEMAID", num(), "o.\"OWNER#\"" },

@@ -25,7 +25,7 @@ void addConstraints(std::vector<FixedObject>& out)
         { "DEFERRABLE", vc(14), "CASE WHEN (d.\"GENERATED\" & 2) <> 0 THEN 'DEFERRABLE' ELSE 'NOT DEFERRABLE' END" }, { "DEFERRED", vc(9), "CASE WHEN (d.\"GENERATED\" & 4) <> 0 THEN 'DEFERRED' ELSE 'IMMEDIATE' END" },
         { "VALIDATED", vc(13), "CASE WHEN d.\"VALIDATED\" <> 0 THEN 'VALIDATED' ELSE 'NOT VALIDATED' END" },
         { "GENERATED", vc(14), "CASE WHEN (d.\"GENERATED\" & 1) <> 0 THEN 'GENERATED NAME' ELSE 'USER NAME' END" },
-        { "BAD", vc(3), "" }, { "RELY", vc(4), "" }, { "LAST_CHANGE", date(), "d.\"MTIME\"" },
+        { "BAD", vc(3), "" }, { "RELY", vc(4), "CASE WHEN (d.\"GENERATED\" & 8) <> 0 THEN 'RELY' END" }, { "LAST_CHANGE", date(), "d.\"MTIME\"" },
         { "INDEX_OWNER", vc(128), "CASE WHEN io.\"OBJ#\" IS NOT NULL THEN u.\"NAME\" END" },
         { "INDEX_NAME", vc(128), "io.\"NAME\"" }, { "INVALID", vc(7), "" }, { "VIEW_RELATED", vc(14), "" },
         { "ORIGIN_CON_ID", N, "0" } };
@@ -67,26 +67,40 @@ void addIndexes(std::vector<FixedObject>& out)
                                       "AND (fv.\"PROPERTY\" & 65536) <> 0)";
     ViewTrio v;
     v.suffix = "INDEXES";
+    // The primary key's index of an index-organized table (SEGATTR$ FLAGS 2 of the table) holds its rows.
+    const std::string iotTop = "(ta.\"FLAGS\" & 2) <> 0 AND EXISTS (" + keyOfIndex + " AND x.\"TYPE#\" = 2)";
+    const std::string partitioned = "ip.\"OBJ#\" IS NOT NULL";
+    auto segment = [&](const std::string& value) { return "CASE WHEN " + partitioned + " THEN NULL ELSE " + value + " END"; };
     v.cols = { { "OWNER!", vc(128), "u.\"NAME\"" }, { "INDEX_NAME!", vc(128), "o.\"NAME\"" },
-        { "INDEX_TYPE", vc(27), "CASE WHEN " + functionBased + " THEN 'FUNCTION-BASED NORMAL' ELSE 'NORMAL' END" }, { "TABLE_OWNER!", vc(128), "bu.\"NAME\"" },
+        { "INDEX_TYPE", vc(27),
+            "CASE WHEN " + iotTop + " THEN 'IOT - TOP' WHEN " + functionBased
+                + " THEN 'FUNCTION-BASED NORMAL' WHEN (a.\"FLAGS\" & 4) <> 0 THEN 'NORMAL/REV' ELSE 'NORMAL' END" },
+        { "TABLE_OWNER!", vc(128), "bu.\"NAME\"" },
         { "TABLE_NAME!", vc(128), "bo.\"NAME\"" }, { "TABLE_TYPE", vc(11), "'TABLE'" },
         // A deferrable key's index is non-unique (CDEF$.GENERATED bit 2), in Oracle as in its SQLite index.
         { "UNIQUENESS", vc(9),
             "CASE WHEN (i.\"PROPERTY\" & 1) <> 0 AND NOT EXISTS (" + keyOfIndex
                 + " AND (x.\"GENERATED\" & 2) <> 0) THEN 'UNIQUE' ELSE 'NONUNIQUE' END" },
-        { "COMPRESSION", vc(13), "'DISABLED'" }, { "PREFIX_LENGTH", N, "" },
-        { "TABLESPACE_NAME", vc(30), "ifnull(u.\"DEFAULT_TABLESPACE\", 'USERS')" }, { "INI_TRANS", N, "2" },
-        { "MAX_TRANS", N, "255" }, { "INITIAL_EXTENT", N, "65536" }, { "NEXT_EXTENT", N, "1048576" },
-        { "MIN_EXTENTS", N, "1" }, { "MAX_EXTENTS", N, "2147483645" }, { "PCT_INCREASE", N, "" },
-        { "PCT_THRESHOLD", N, "" }, { "INCLUDE_COLUMN", N, "" }, { "FREELISTS", N, "" }, { "FREELIST_GROUPS", N, "" },
-        { "PCT_FREE", N, "10" }, { "LOGGING", vc(3), "'YES'" }, { "BLEVEL", N, "" }, { "LEAF_BLOCKS", N, "" },
+        { "COMPRESSION", vc(13), "CASE WHEN a.\"COMPRESS\" = 1 THEN 'ENABLED' ELSE 'DISABLED' END" },
+        { "PREFIX_LENGTH", N, "CASE WHEN a.\"COMPRESS\" = 1 THEN a.\"PREFIX\" END" },
+        { "TABLESPACE_NAME", vc(30), segment("coalesce(a.\"TS_NAME\", u.\"DEFAULT_TABLESPACE\", 'USERS')") },
+        { "INI_TRANS", N, segment("ifnull(a.\"INITRANS\", 2)") }, { "MAX_TRANS", N, segment("ifnull(a.\"MAXTRANS\", 255)") },
+        { "INITIAL_EXTENT", N, segment("ifnull(a.\"INITIAL\", 65536)") },
+        { "NEXT_EXTENT", N, segment("ifnull(a.\"NEXT\", 1048576)") }, { "MIN_EXTENTS", N, segment("ifnull(a.\"MINEXTS\", 1)") },
+        { "MAX_EXTENTS", N, segment("ifnull(a.\"MAXEXTS\", 2147483645)") }, { "PCT_INCREASE", N, segment("a.\"PCTINC\"") },
+        { "PCT_THRESHOLD", N, "CASE WHEN " + iotTop + " THEN 50 END" }, { "INCLUDE_COLUMN", N, "" },
+        { "FREELISTS", N, segment("a.\"FREELISTS\"") }, { "FREELIST_GROUPS", N, segment("a.\"FREEGRPS\"") },
+        { "PCT_FREE", N, segment("ifnull(a.\"PCTFREE\", 10)") },
+        { "LOGGING", vc(3), segment("CASE WHEN a.\"LOGGING\" = 0 THEN 'NO' ELSE 'YES' END") }, { "BLEVEL", N, "" },
+        { "LEAF_BLOCKS", N, "" },
         { "DISTINCT_KEYS", N, "" }, { "AVG_LEAF_BLOCKS_PER_KEY", N, "" }, { "AVG_DATA_BLOCKS_PER_KEY", N, "" },
         { "CLUSTERING_FACTOR", N, "" }, { "STATUS", vc(8), "'VALID'" }, { "NUM_ROWS", N, "" }, { "SAMPLE_SIZE", N, "" },
-        { "LAST_ANALYZED", date(), "" }, { "DEGREE", vc(40), "'1'" }, { "INSTANCES", vc(40), "'1'" },
-        { "PARTITIONED", vc(3), "'NO'" },
+        { "LAST_ANALYZED", date(), "" }, { "DEGREE", vc(40), "ifnull(a.\"DEGREE\", '1')" }, { "INSTANCES", vc(40), "'1'" },
+        { "PARTITIONED", vc(3), "CASE WHEN " + partitioned + " THEN 'YES' ELSE 'NO' END" },
         { "TEMPORARY", vc(1), "CASE WHEN (bo.\"FLAGS\" & 2) <> 0 THEN 'Y' ELSE 'N' END" },
         { "GENERATED", vc(1), "CASE WHEN o.\"NAME\" GLOB 'SYS_C[0-9]*' THEN 'Y' ELSE 'N' END" },
-        { "SECONDARY", vc(1), "'N'" }, { "BUFFER_POOL", vc(7), "'DEFAULT'" }, { "FLASH_CACHE", vc(7), "'DEFAULT'" },
+        { "SECONDARY", vc(1), "'N'" }, { "BUFFER_POOL", vc(7), segment("ifnull(a.\"BUFPOOL\", 'DEFAULT')") },
+        { "FLASH_CACHE", vc(7), "'DEFAULT'" },
         { "CELL_FLASH_CACHE", vc(7), "'DEFAULT'" }, { "USER_STATS", vc(3), "'NO'" },
         { "DURATION", vc(15),
             "CASE WHEN (bo.\"FLAGS\" & 2) <> 0 THEN CASE WHEN (bo.\"FLAGS\" & 8388608) <> 0 THEN 'SYS$SESSION' "
@@ -95,14 +109,16 @@ void addIndexes(std::vector<FixedObject>& out)
         { "PARAMETERS", vc(1000), "" }, { "GLOBAL_STATS", vc(3), "'NO'" }, { "DOMIDX_STATUS", vc(12), "" },
         { "DOMIDX_OPSTATUS", vc(6), "" }, { "FUNCIDX_STATUS", vc(8), "CASE WHEN " + functionBased + " THEN 'ENABLED' END" }, { "JOIN_INDEX", vc(3), "'NO'" },
         { "IOT_REDUNDANT_PKEY_ELIM", vc(3), "'NO'" }, { "DROPPED", vc(3), "'NO'" },
-        { "VISIBILITY", vc(9), "'VISIBLE'" }, { "DOMIDX_MANAGEMENT", vc(14), "" },
+        { "VISIBILITY", vc(9), "CASE WHEN (a.\"FLAGS\" & 8) <> 0 THEN 'INVISIBLE' ELSE 'VISIBLE' END" }, { "DOMIDX_MANAGEMENT", vc(14), "" },
         { "SEGMENT_CREATED", vc(3), "'YES'" }, { "ORPHANED_ENTRIES", vc(3), "'NO'" }, { "INDEXING", vc(7), "'FULL'" },
         { "AUTO", vc(3), "'NO'" },
         { "CONSTRAINT_INDEX", vc(3), "CASE WHEN EXISTS (" + keyOfIndex + ") THEN 'YES' ELSE 'NO' END" } };
     v.from = "FROM \"OBJ$\" bo JOIN \"USER$\" bu ON bu.\"USER#\" = bo.\"OWNER#\" "
              "JOIN \"IND$\" i ON i.\"BO#\" = bo.\"OBJ#\" "
              "JOIN \"OBJ$\" o ON o.\"OBJ#\" = i.\"OBJ#\" "
-             "JOIN \"USER$\" u ON u.\"USER#\" = o.\"OWNER#\"";
+             "JOIN \"USER$\" u ON u.\"USER#\" = o.\"OWNER#\" "
+             "LEFT JOIN \"SEGATTR$\" a ON a.\"OBJ#\" = i.\"OBJ#\" LEFT JOIN \"SEGATTR$\" ta ON ta.\"OBJ#\" = i.\"BO#\" "
+             "LEFT JOIN \"PARTOBJ$\" ip ON ip.\"OBJ#\" = i.\"OBJ#\"";
     v.ownerIdExpr = "o.\"OWNER#\"";
     v.objectIdExpr = "i.\"BO#\"";
     addTrio(out, v);

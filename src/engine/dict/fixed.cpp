@@ -28,11 +28,12 @@ const Registry& registry()
         reg.families.push_back(dictionaryFamily());
         reg.families.push_back(performanceFamily());
         reg.families.push_back(triggerViewsFamily());
+        reg.families.push_back(deploymentFamily());
         int64_t next = 100;
         for (const FixedFamily& f : reg.families) {
             for (const FixedObject& o : f.objects) {
                 reg.byName[{ o.owner, o.name }] = reg.numbered.size();
-                reg.numbered.push_back({ next++, &o });
+                reg.numbered.push_back({ o.objectId ? o.objectId : next++, &o });
             }
         }
         return reg;
@@ -63,7 +64,12 @@ const NumberedFixedObject* findFixedObject(int64_t objectId)
     return nullptr;
 }
 
-// Every fixed object as a row source (OBJ#, NAME, TYPE#, ACCESS, SYN), for the views that list them.
+bool isRelation(const FixedObject& o)
+{
+    return o.objectType == 2 || o.objectType == 4;
+}
+
+// Every fixed object as a row source (OBJ#, NAME, TYPE#, ACCESS, SYN, OWNER, OWNER#), for the views that list them.
 const std::string& fixedObjectsSql()
 {
     static const std::string sql = [] {
@@ -72,12 +78,13 @@ const std::string& fixedObjectsSql()
             values += (values.empty() ? "VALUES (" : ", (") + std::to_string(o.objectId) + ", "
                 + detail::lit(o.object->name) + ", " + std::to_string(o.object->objectType) + ", "
                 + (o.object->access == FixedAccess::Dictionary ? "1" : "0") + ", "
-                + (o.object->publicSynonym ? "1" : "0") + ")";
+                + (o.object->publicSynonym ? "1" : "0") + ", " + detail::lit(o.object->owner) + ", "
+                + (o.object->owner == "PUBLIC" ? "1" : "0") + ")";
         if (values.empty())
-            values
-                = "SELECT NULL AS column1, NULL AS column2, NULL AS column3, NULL AS column4, NULL AS column5 WHERE 0";
+            values = "SELECT NULL AS column1, NULL AS column2, NULL AS column3, NULL AS column4, NULL AS column5, "
+                     "NULL AS column6, NULL AS column7 WHERE 0";
         return "(SELECT column1 AS \"OBJ#\", column2 AS \"NAME\", column3 AS \"TYPE#\", column4 AS \"ACCESS\", "
-               "column5 AS \"SYN\" FROM ("
+               "column5 AS \"SYN\", column6 AS \"OWNER\", column7 AS \"OWNER#\" FROM ("
             + values + "))";
     }();
     return sql;

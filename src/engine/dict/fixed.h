@@ -41,6 +41,9 @@ struct FixedObject {
     std::string source;
     bool publicSynonym = true; // reachable without the SYS. prefix, as through Oracle's PUBLIC synonyms
     FixedAccess access = FixedAccess::Public;
+    // The object's number when it must not move as objects are added (one that grants may name); 0 numbers it
+    // after the objects before it.
+    int64_t objectId = 0;
 };
 
 struct FixedFamily {
@@ -54,6 +57,7 @@ struct FixedFamily {
 FixedFamily dictionaryFamily();
 FixedFamily performanceFamily();
 FixedFamily triggerViewsFamily(); // the trigger ordering and trigger columns views (after the others)
+FixedFamily deploymentFamily(); // what deployment scripts read: properties, NLS, directories ... (after those)
 
 // Every fixed object, numbered: object numbers below 1000 (user objects start at 1000).
 struct NumberedFixedObject {
@@ -63,6 +67,14 @@ struct NumberedFixedObject {
 const NumberedFixedObject* findFixedObject(std::string_view owner, std::string_view name);
 const NumberedFixedObject* findFixedObject(int64_t objectId);
 const std::vector<NumberedFixedObject>& fixedObjects();
+
+// The built-in package SYS owns under that name (owner empty or "SYS"), as GRANT EXECUTE names it; nullptr for
+// any other name.
+const NumberedFixedObject* findBuiltinPackage(std::string_view owner, std::string_view name);
+
+// Whether the fixed object is a table or view a query may read (the others are built-in packages and their PUBLIC
+// synonyms, listed by the dictionary only).
+bool isRelation(const FixedObject& o);
 
 // The SELECT that makes the fixed object's view, ready for SQLite.
 std::string fixedObjectSource(const NumberedFixedObject& o);

@@ -15,28 +15,49 @@ void addTables(std::vector<FixedObject>& out)
     ViewTrio v;
     // A global temporary table (OBJ$.FLAGS, catalog/schema.h): no tablespace of its own, no redo.
     const std::string temporary = "(o.\"FLAGS\" & 2) <> 0";
+    // A partitioned table's segments are its partitions', an index-organized table's its key's index: neither
+    // has a tablespace or storage of its own (SEGATTR$ FLAGS 2: index-organized).
+    const std::string noSegment = "(po.\"OBJ#\" IS NOT NULL OR (a.\"FLAGS\" & 2) <> 0)";
+    auto segment = [&](const std::string& value) { return "CASE WHEN " + noSegment + " THEN NULL ELSE " + value + " END"; };
     v.suffix = "TABLES";
     v.cols = { { "OWNER!", vc(128), "u.\"NAME\"" }, { "TABLE_NAME!", vc(128), "o.\"NAME\"" },
-        { "TABLESPACE_NAME", vc(30), "CASE WHEN " + temporary + " THEN NULL ELSE ifnull(u.\"DEFAULT_TABLESPACE\", 'USERS') END" },
+        { "TABLESPACE_NAME", vc(30),
+            "CASE WHEN " + temporary + " OR " + noSegment
+                + " THEN NULL ELSE coalesce(a.\"TS_NAME\", u.\"DEFAULT_TABLESPACE\", 'USERS') END" },
         { "CLUSTER_NAME", vc(128), "" },
-        { "IOT_NAME", vc(128), "" }, { "STATUS", vc(8), "'VALID'" }, { "PCT_FREE", N, "10" }, { "PCT_USED", N, "" },
-        { "INI_TRANS", N, "1" }, { "MAX_TRANS", N, "255" }, { "INITIAL_EXTENT", N, "65536" },
-        { "NEXT_EXTENT", N, "1048576" }, { "MIN_EXTENTS", N, "1" }, { "MAX_EXTENTS", N, "2147483645" },
-        { "PCT_INCREASE", N, "" }, { "FREELISTS", N, "" }, { "FREELIST_GROUPS", N, "" }, { "LOGGING", vc(3), "CASE WHEN " + temporary + " THEN 'NO' ELSE 'YES' END" },
+        { "IOT_NAME", vc(128), "" }, { "STATUS", vc(8), "'VALID'" }, { "PCT_FREE", N, segment("ifnull(a.\"PCTFREE\", 10)") },
+        { "PCT_USED", N, segment("a.\"PCTUSED\"") }, { "INI_TRANS", N, segment("ifnull(a.\"INITRANS\", 1)") },
+        { "MAX_TRANS", N, segment("ifnull(a.\"MAXTRANS\", 255)") },
+        { "INITIAL_EXTENT", N, segment("ifnull(a.\"INITIAL\", 65536)") },
+        { "NEXT_EXTENT", N, segment("ifnull(a.\"NEXT\", 1048576)") },
+        { "MIN_EXTENTS", N, segment("ifnull(a.\"MINEXTS\", 1)") },
+        { "MAX_EXTENTS", N, segment("ifnull(a.\"MAXEXTS\", 2147483645)") }, { "PCT_INCREASE", N, segment("a.\"PCTINC\"") },
+        { "FREELISTS", N, segment("a.\"FREELISTS\"") }, { "FREELIST_GROUPS", N, segment("a.\"FREEGRPS\"") },
+        { "LOGGING", vc(3),
+            "CASE WHEN " + temporary + " THEN 'NO' WHEN " + noSegment + " THEN NULL WHEN a.\"LOGGING\" = 0 THEN 'NO' "
+            "ELSE 'YES' END" },
         { "BACKED_UP", vc(1), "'N'" }, { "NUM_ROWS", N, "" }, { "BLOCKS", N, "" }, { "EMPTY_BLOCKS", N, "" },
         { "AVG_SPACE", N, "" }, { "CHAIN_CNT", N, "" }, { "AVG_ROW_LEN", N, "" },
-        { "AVG_SPACE_FREELIST_BLOCKS", N, "" }, { "NUM_FREELIST_BLOCKS", N, "" }, { "DEGREE", vc(10), "'         1'" },
-        { "INSTANCES", vc(10), "'         1'" }, { "CACHE", vc(5), "'    N'" }, { "TABLE_LOCK", vc(8), "'ENABLED'" },
-        { "SAMPLE_SIZE", N, "" }, { "LAST_ANALYZED", date(), "" }, { "PARTITIONED", vc(3), "'NO'" },
-        { "IOT_TYPE", vc(12), "" }, { "TEMPORARY", vc(1), "CASE WHEN " + temporary + " THEN 'Y' ELSE 'N' END" },
-        { "SECONDARY", vc(1), "'N'" }, { "NESTED", vc(3), "'NO'" }, { "BUFFER_POOL", vc(7), "'DEFAULT'" }, { "FLASH_CACHE", vc(7), "'DEFAULT'" },
-        { "CELL_FLASH_CACHE", vc(7), "'DEFAULT'" }, { "ROW_MOVEMENT", vc(8), "'DISABLED'" },
+        { "AVG_SPACE_FREELIST_BLOCKS", N, "" }, { "NUM_FREELIST_BLOCKS", N, "" },
+        { "DEGREE", vc(10), "substr('          ' || ifnull(a.\"DEGREE\", '1'), -10)" },
+        { "INSTANCES", vc(10), "'         1'" },
+        { "CACHE", vc(5), "CASE WHEN a.\"CACHE\" = 1 THEN '    Y' ELSE '    N' END" }, { "TABLE_LOCK", vc(8), "'ENABLED'" },
+        { "SAMPLE_SIZE", N, "" }, { "LAST_ANALYZED", date(), "" },
+        { "PARTITIONED", vc(3), "CASE WHEN po.\"OBJ#\" IS NOT NULL THEN 'YES' ELSE 'NO' END" },
+        { "IOT_TYPE", vc(12), "CASE WHEN (a.\"FLAGS\" & 2) <> 0 THEN 'IOT' END" },
+        { "TEMPORARY", vc(1), "CASE WHEN " + temporary + " THEN 'Y' ELSE 'N' END" },
+        { "SECONDARY", vc(1), "'N'" }, { "NESTED", vc(3), "'NO'" },
+        { "BUFFER_POOL", vc(7), segment("ifnull(a.\"BUFPOOL\", 'DEFAULT')") }, { "FLASH_CACHE", vc(7), "'DEFAULT'" },
+        { "CELL_FLASH_CACHE", vc(7), "'DEFAULT'" },
+        { "ROW_MOVEMENT", vc(8), "CASE WHEN (a.\"FLAGS\" & 1) <> 0 THEN 'ENABLED' ELSE 'DISABLED' END" },
         { "GLOBAL_STATS", vc(3), "'NO'" }, { "USER_STATS", vc(3), "'NO'" },
         { "DURATION", vc(15),
             "CASE WHEN " + temporary + " THEN CASE WHEN (o.\"FLAGS\" & 8388608) <> 0 THEN 'SYS$SESSION' ELSE "
             "'SYS$TRANSACTION' END END" },
         { "SKIP_CORRUPT", vc(8), "'DISABLED'" }, { "MONITORING", vc(3), "'YES'" }, { "CLUSTER_OWNER", vc(128), "" },
-        { "DEPENDENCIES", vc(8), "'DISABLED'" }, { "COMPRESSION", vc(8), "'DISABLED'" }, { "COMPRESS_FOR", vc(30), "" },
+        { "DEPENDENCIES", vc(8), "'DISABLED'" },
+        { "COMPRESSION", vc(8), segment("CASE WHEN a.\"COMPRESS\" = 1 THEN 'ENABLED' ELSE 'DISABLED' END") },
+        { "COMPRESS_FOR", vc(30), "CASE WHEN a.\"COMPRESS\" = 1 THEN ifnull(a.\"COMPRESS_FOR\", 'BASIC') END" },
         { "DROPPED", vc(3), "'NO'" }, { "READ_ONLY", vc(3), "'NO'" }, { "SEGMENT_CREATED", vc(3), "'YES'" },
         { "RESULT_CACHE", vc(7), "'DEFAULT'" }, { "CLUSTERING", vc(3), "'NO'" }, { "ACTIVITY_TRACKING", vc(23), "" },
         { "DML_TIMESTAMP", vc(25), "" }, { "HAS_IDENTITY", vc(3),
@@ -52,7 +73,8 @@ void addTables(std::vector<FixedObject>& out)
         { "MEMOPTIMIZE_WRITE", vc(8), "'DISABLED'" }, { "HAS_SENSITIVE_COLUMN", vc(3), "'NO'" },
         { "ADMIT_NULL", vc(3), "'NO'" }, { "DATA_LINK_DML_ENABLED", vc(3), "'NO'" },
         { "LOGICAL_REPLICATION", vc(8), "'ENABLED'" } };
-    v.from = kObjectOwner;
+    v.from = std::string(kObjectOwner)
+        + "LEFT JOIN \"SEGATTR$\" a ON a.\"OBJ#\" = o.\"OBJ#\" LEFT JOIN \"PARTOBJ$\" po ON po.\"OBJ#\" = o.\"OBJ#\" ";
     v.where = "o.\"TYPE#\" = 2";
     v.ownerIdExpr = "o.\"OWNER#\"";
     v.objectIdExpr = "o.\"OBJ#\"";
@@ -215,7 +237,7 @@ void addObjects(std::vector<FixedObject>& out)
     auto build = [&](const std::string& prefix, const std::string& realFilter, const std::string& fixedFilter,
                      bool withOwner) {
         std::vector<Col> cols = objectCols("o", "u.\"NAME\"", false);
-        std::vector<Col> fixedCols = objectCols("f", "'SYS'", true);
+        std::vector<Col> fixedCols = objectCols("f", "f.\"OWNER\"", true);
         std::string second = "UNION ALL SELECT ";
         bool first = true;
         for (size_t i = 0; i < fixedCols.size(); ++i) {
@@ -231,6 +253,41 @@ void addObjects(std::vector<FixedObject>& out)
         second += std::string(" FROM ") + kFixedObjectsToken + " f";
         if (!fixedFilter.empty())
             second += " WHERE " + fixedFilter;
+        // Partitions and subpartitions of tables and indexes, named by their object and SUBOBJECT_NAME.
+        std::vector<Col> partCols = objectCols("o", "u.\"NAME\"", false);
+        for (Col& c : partCols) {
+            const std::string name = c.name.back() == '!' ? c.name.substr(0, c.name.size() - 1) : c.name;
+            if (name == "SUBOBJECT_NAME")
+                c.expr = "p.\"NAME\"";
+            else if (name == "OBJECT_ID")
+                c.expr = "p.\"OBJ#\"";
+            else if (name == "DATA_OBJECT_ID")
+                c.expr = "CASE WHEN EXISTS (SELECT 1 FROM \"PART$\" x WHERE x.\"PARENT#\" = p.\"OBJ#\") THEN NULL "
+                         "ELSE p.\"OBJ#\" END";
+            else if (name == "OBJECT_TYPE")
+                c.expr = "CASE p.\"KIND\" WHEN 1 THEN 'TABLE PARTITION' WHEN 2 THEN 'TABLE SUBPARTITION' "
+                         "WHEN 3 THEN 'INDEX PARTITION' ELSE 'INDEX SUBPARTITION' END";
+            else if (name == "STATUS")
+                c.expr = "'VALID'";
+            else if (name == "GENERATED" || name == "TEMPORARY")
+                c.expr = "'N'";
+        }
+        second += " UNION ALL SELECT ";
+        first = true;
+        for (size_t i = 0; i < partCols.size(); ++i) {
+            if (!withOwner && i == 0)
+                continue;
+            std::string name = partCols[i].name;
+            if (name.back() == '!')
+                name.pop_back();
+            second += std::string(first ? "" : ", ") + (partCols[i].expr.empty() ? "NULL" : partCols[i].expr)
+                + " AS \"" + name + "\"";
+            first = false;
+        }
+        second += " FROM \"PART$\" p JOIN \"OBJ$\" o ON o.\"OBJ#\" = p.\"BO#\" JOIN \"USER$\" u ON u.\"USER#\" = "
+                  "o.\"OWNER#\" WHERE p.\"KIND\" <> 5";
+        if (!realFilter.empty())
+            second += " AND (" + realFilter + ")";
         if (!withOwner)
             cols.erase(cols.begin());
         std::string from = std::string(kObjectOwner) + "WHERE o.\"TYPE#\" <> 10";
@@ -241,9 +298,10 @@ void addObjects(std::vector<FixedObject>& out)
         out.push_back(std::move(obj));
     };
     build("DBA_", "", "", true);
-    build("ALL_", std::string("o.\"OWNER#\" = ") + kSchemaId + " OR ORA_PRIV_SEE(o.\"OBJ#\") = 1",
+    // PUBLIC's objects (its synonyms) are everyone's, as in Oracle's ALL_OBJECTS.
+    build("ALL_", std::string("o.\"OWNER#\" IN (") + kSchemaId + ", 1) OR ORA_PRIV_SEE(o.\"OBJ#\") = 1",
         std::string("f.\"ACCESS\" = 0 OR ") + kDictionaryAccess + " = 1", true);
-    build("USER_", std::string("o.\"OWNER#\" = ") + kSchemaId, std::string(kSchemaId) + " = 0", false);
+    build("USER_", std::string("o.\"OWNER#\" = ") + kSchemaId, std::string("f.\"OWNER#\" = ") + kSchemaId, false);
 }
 
 } // namespace

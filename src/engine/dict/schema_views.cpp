@@ -52,9 +52,13 @@ void addSequencesViewsSynonyms(std::vector<FixedObject>& out)
     ViewTrio y;
     y.suffix = "SYNONYMS";
     y.cols = { { "OWNER", vc(128), "u.\"NAME\"" }, { "SYNONYM_NAME", vc(128), "o.\"NAME\"" },
-        { "TABLE_OWNER", vc(128), "y.\"OWNER\"" }, { "TABLE_NAME", vc(128), "y.\"NAME\"" },
-        { "DB_LINK", vc(128), "y.\"NODE\"" }, { "ORIGIN_CON_ID", N, "0" } };
-    y.from = std::string(kObjectOwner) + "JOIN \"SYN$\" y ON y.\"OBJ#\" = o.\"OBJ#\"";
+        { "TABLE_OWNER", vc(128), "o.\"OWNER\"" }, { "TABLE_NAME", vc(128), "o.\"TNAME\"" },
+        { "DB_LINK", vc(128), "o.\"NODE\"" }, { "ORIGIN_CON_ID", N, "0" } };
+    // The built-in packages' PUBLIC synonyms are fixed objects with no SYN$ row.
+    y.from = std::string("FROM (SELECT o.\"OBJ#\", o.\"OWNER#\", o.\"NAME\", y.\"OWNER\", y.\"NAME\" AS \"TNAME\", "
+                         "y.\"NODE\" FROM \"OBJ$\" o JOIN \"SYN$\" y ON y.\"OBJ#\" = o.\"OBJ#\" UNION ALL "
+                         "SELECT f.\"OBJ#\", f.\"OWNER#\", f.\"NAME\", 'SYS', f.\"NAME\", NULL FROM ")
+        + kFixedObjectsToken + " f WHERE f.\"TYPE#\" = 5) o JOIN \"USER$\" u ON u.\"USER#\" = o.\"OWNER#\"";
     y.ownerIdExpr = "o.\"OWNER#\"";
     y.objectIdExpr = "o.\"OBJ#\"";
     // PUBLIC synonyms are everyone's.
@@ -171,7 +175,10 @@ void addPrivileges(std::vector<FixedObject>& out)
     }
 
     // Object grants (not those of single columns).
-    const std::string grants = "FROM \"OBJAUTH$\" a JOIN \"OBJ$\" o ON o.\"OBJ#\" = a.\"OBJ#\" "
+    // Grants on the built-in packages name fixed objects, which have no OBJ$ row.
+    const std::string grants = std::string("FROM \"OBJAUTH$\" a JOIN (SELECT \"OBJ#\", \"OWNER#\", \"NAME\", \"TYPE#\" "
+                                           "FROM \"OBJ$\" UNION ALL SELECT \"OBJ#\", \"OWNER#\", \"NAME\", \"TYPE#\" FROM ")
+        + kFixedObjectsToken + " WHERE \"TYPE#\" = 9) o ON o.\"OBJ#\" = a.\"OBJ#\" "
                                "JOIN \"USER$\" u ON u.\"USER#\" = o.\"OWNER#\" "
                                "JOIN \"USER$\" gr ON gr.\"USER#\" = a.\"GRANTOR#\" "
                                "JOIN \"USER$\" ge ON ge.\"USER#\" = a.\"GRANTEE#\" "

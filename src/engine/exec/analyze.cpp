@@ -209,7 +209,7 @@ ExecResult analyze(SessionState& s, const sql::AnalyzeStmt& st, std::string_view
     if (!st.online) {
         locks::WaitPolicy nowait;
         nowait.nowait = true;
-        s.db->locks.lockTable(s.sid, table.id, locks::TableMode::Share, nowait);
+        s.db->locks.lockTable(s.lockHolder, table.id, locks::TableMode::Share, nowait);
     }
     ValidationResult result;
     try {
@@ -222,10 +222,10 @@ ExecResult analyze(SessionState& s, const sql::AnalyzeStmt& st, std::string_view
             throw oraError(1498, "block check failure - see trace file");
         result = validateTable(check->get(), catalog::physicalTableName(table.id), st.cascade);
     } catch (...) {
-        s.db->locks.releaseAll(s.sid);
+        s.db->locks.releaseAll(s.lockHolder);
         throw;
     }
-    s.db->locks.releaseAll(s.sid);
+    s.db->locks.releaseAll(s.lockHolder);
 
     if (result.damaged())
         throw oraError(1498, "block check failure - see trace file");

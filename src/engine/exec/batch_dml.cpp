@@ -9,6 +9,7 @@
 #include "engine/fn/oraerror.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/transaction.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -43,10 +44,10 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
     const int64_t target = b.dmlTarget->table.objectId;
     const bool wasInTransaction = s.inTransaction;
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     // A table lock another session holds: the executions run one by one, each waiting as a single one does.
     try {
-        s.db->locks.lockTable(s.sid, target, locks::TableMode::RowExclusive, { true, 0, &s.interrupted });
+        s.db->locks.lockTable(s.lockHolder, target, locks::TableMode::RowExclusive, { true, 0, &s.interrupted });
     } catch (const Error& e) {
         if (e.code() != 54)
             throw;
@@ -55,7 +56,8 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
     size_t done = 0;
     try {
         session::WriteScope w(s);
-        sqlite3_stmt* stmt = entry->take(s.conn);
+        session::StatementReads reads(s, entry->tables());
+        sqlite3_stmt* stmt = entry->take(s.conn, &reads.sql(b.sql));
         struct GiveBack {
             CachedStatement& e;
             sqlite3_stmt* st;
@@ -85,7 +87,7 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
         ChangeConflict conflict = lockChanges(s, undoMark, target);
         if (!conflict.empty()) {
             s.undo->undoTo(undoMark);
-            s.db->locks.releaseAfter(s.sid, lockMark);
+            s.db->locks.releaseAfter(s.lockHolder, lockMark);
             s.inTransaction = wasInTransaction || s.undo->changedSince(0);
             return std::nullopt;
         }
@@ -94,7 +96,7 @@ std::optional<size_t> runInsertBatch(SessionState& s, const std::shared_ptr<Cach
             s.undo->persistPending();
     } catch (...) {
         s.undo->undoTo(undoMark);
-        s.db->locks.releaseAfter(s.sid, lockMark);
+        s.db->locks.releaseAfter(s.lockHolder, lockMark);
         s.inTransaction = wasInTransaction || s.undo->changedSince(0);
         throw;
     }

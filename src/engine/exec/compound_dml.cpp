@@ -3,6 +3,7 @@
 #include "engine/exec/compound_dml.h"
 #include "engine/exec/binds.h"
 #include "engine/priv/privileges.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/session/transaction.h"
 #include "engine/storage/database_state.h"
@@ -19,15 +20,23 @@ namespace {
 void fillSource(SessionState& s, const bind::CompoundDml& c, const std::vector<Bind>& binds)
 {
     std::lock_guard conn(s.connMutex);
+    // The source is read once, at the statement's snapshot.
+    std::vector<std::string> tables;
+    if (c.source)
+        session::tablesIn(c.source->sql, tables);
+    if (c.stableCheck)
+        session::tablesIn(c.stableCheck->sql, tables);
+    session::StatementReads reads(s, tables);
     if (c.source) {
         storage::exec(s.conn, std::string("DROP TABLE IF EXISTS ") + bind::kCompoundSourceTable);
         storage::Stmt fill(s.conn,
-            std::string("CREATE TABLE ") + bind::kCompoundSourceTable + " AS SELECT * FROM (" + c.source->sql + ")");
+            std::string("CREATE TABLE ") + bind::kCompoundSourceTable + " AS SELECT * FROM (" + reads.sql(c.source->sql)
+                + ")");
         bindParameters(fill.get(), *c.source, binds, s.fctx);
         fill.run();
     }
     if (c.stableCheck) {
-        storage::Stmt check(s.conn, c.stableCheck->sql);
+        storage::Stmt check(s.conn, reads.sql(c.stableCheck->sql));
         bindParameters(check.get(), *c.stableCheck, binds, s.fctx);
         if (check.step())
             throw oraError(30926, "unable to get a stable set of rows in the source tables");
@@ -87,7 +96,7 @@ ExecResult runCompound(SessionState& s, const bind::BoundStatement& b, std::vect
     r.kind = b.kind;
     const bool wasInTransaction = s.inTransaction;
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     try {
         fillSource(s, c, binds);
         for (const bind::CompoundDml::Step& step : c.steps) {
@@ -109,7 +118,7 @@ ExecResult runCompound(SessionState& s, const bind::BoundStatement& b, std::vect
             session::WriteScope w(s);
             s.undo->undoTo(undoMark);
         }
-        s.db->locks.releaseAfter(s.sid, lockMark);
+        s.db->locks.releaseAfter(s.lockHolder, lockMark);
         s.inTransaction = wasInTransaction || s.undo->changedSince(0);
         try {
             dropSource(s, c);

@@ -1,6 +1,7 @@
 // The SQLite triggers that enforce CHECK and FOREIGN KEY constraints with Oracle's errors, and the ON DELETE
 // actions of foreign keys. NOT NULL, NUMBER precision and lengths are checked by the emitted DML itself; keys by
 // unique indexes. The triggers ask ORA_DML_CHECKS() first, so applying undo does not re-run them.
+#include "engine/exec/ddl_partitions.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/deferred_constraints.h"
 #include "engine/session/connection.h"
@@ -75,9 +76,20 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
     const std::string immediate = std::string(session::kForeignKeysImmediateFunction) + "() AND ";
 
     for (const ConstraintRow& c : cat.constraints(tableId)) {
-        if (!c.enabled)
-            continue;
         std::string name = qualified(c.owner, c.name);
+        if (!c.enabled) {
+            // DISABLE VALIDATE: the rows are known to satisfy the constraint, which nothing checks now, so the
+            // table takes no DML.
+            if (c.validated) {
+                const std::string refuse
+                    = raise(25128, "No insert/update/delete on table with constraint (" + name + ") disabled and validated")
+                    + ";\n";
+                onInsert += refuse;
+                onUpdate += refuse;
+                onDelete += refuse;
+            }
+            continue;
+        }
         if (c.type == catalog::kConCheck) {
             std::string cond = conditionSql(ctx, *table, c.condition);
             std::string check = raise(2290, "check constraint (" + name + ") violated") + " FROM " + newRow(cols)
@@ -100,6 +112,22 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
                 + immediateCondition(c) + ";\n";
             onInsert += check;
             onUpdate += check;
+        } else if (keyCheckedByRows(ctx, c)) {
+            // A key enabled without validation over the duplicates its non-unique index holds: a new or changed
+            // key may not equal another row's (NULLs equal, as in Oracle's keys of several columns).
+            const std::string t = quoteIdent(catalog::physicalTableName(tableId));
+            std::string anyValue, same, changed;
+            for (int no : c.columns) {
+                const std::string col = phys(cols, no);
+                anyValue += (anyValue.empty() ? "" : " OR ") + ("NEW." + col + " IS NOT NULL");
+                same += " AND k." + col + " IS NEW." + col;
+                changed += (changed.empty() ? "" : " OR ") + ("NEW." + col + " IS NOT OLD." + col);
+            }
+            const std::string duplicate = raise(1, "unique constraint (" + name + ") violated") + " WHERE ("
+                + anyValue + ") AND EXISTS (SELECT 1 FROM " + t + " k WHERE 1 = 1" + same;
+            onInsert += duplicate + ");\n";
+            onUpdate += duplicate + " AND k." + quoteIdent(catalog::kRowNumberColumn) + " <> OLD."
+                + quoteIdent(catalog::kRowNumberColumn) + ") AND (" + changed + ");\n";
         } else if (c.type == catalog::kConNotNull && c.deferrable) {
             const std::string col = phys(cols, c.columns.at(0));
             std::string colName;
@@ -111,6 +139,11 @@ void rebuildTriggers(DdlContext& ctx, int64_t tableId)
             onUpdate += raise(1407, "cannot update (" + colName + ") to NULL") + when;
         }
     }
+
+    // A partitioned table's rows map to a partition and stay in it (ORA-14400, ORA-14402).
+    const PartitionChecks partitions = partitionChecks(ctx, tableId, cols);
+    onInsert += partitions.onInsert;
+    onUpdate += partitions.onUpdate;
 
     // Foreign keys of other tables (or this one) onto this table's keys.
     for (const ConstraintRow& key : cat.constraints(tableId)) {

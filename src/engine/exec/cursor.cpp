@@ -18,6 +18,9 @@ void CursorCore::release()
         sqlite3_finalize(stmt);
     stmt = nullptr;
     owner.reset();
+    pins.clear();
+    if (ended)
+        ended();
 }
 
 void CursorCore::prefetch()

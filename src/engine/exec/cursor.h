@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -38,6 +39,11 @@ struct CursorCore {
     const fn::FunctionContext* fctx = nullptr;
     // The rows still to fetch, once the cursor has read them ahead (buffer()).
     std::deque<std::vector<Value>> buffered;
+    // What the statement reads and must outlive it (the views of its snapshot relations).
+    std::vector<std::shared_ptr<const void>> pins;
+    // Called when the statement is given back (the session then knows it holds one read fewer); cleared when the
+    // session goes first.
+    std::function<void()> ended;
 
     // Gives the statement back. The caller holds connMutex.
     void release();

@@ -30,7 +30,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
             w.rollbackSqlite();
             s.undo->setCapturing(true);
             s.checksOff = false;
-            s.db->locks.releaseAll(s.sid);
+            s.db->locks.releaseAll(s.lockHolder);
             s.db->ddlGeneration++;
             s.db->privilegeGeneration++;
             throw;
@@ -39,7 +39,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
         s.undo->setCapturing(true);
         s.checksOff = false;
     }
-    s.db->locks.releaseAll(s.sid);
+    s.db->locks.releaseAll(s.lockHolder);
     s.db->ddlGeneration++;
     // Rights read while the statement ran may be gone with it or changed by it.
     s.db->privilegeGeneration++;
@@ -93,7 +93,7 @@ catalog::ObjectRow tableForDdl(DdlContext& ctx, const sql::ObjectName& name, boo
             return obj;
         locks::WaitPolicy nowait;
         nowait.nowait = true;
-        ctx.s.db->locks.lockTable(ctx.s.sid, obj.id, locks::TableMode::Exclusive, nowait);
+        ctx.s.db->locks.lockTable(ctx.s.lockHolder, obj.id, locks::TableMode::Exclusive, nowait);
     }
     return obj;
 }
@@ -175,7 +175,14 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result)
     case K::CreateDatabaseLink:
         link::createDatabaseLink(ctx.s, *stmt.as<sql::CreateDatabaseLinkStmt>());
         break;
+    case K::CreateDirectory:
+        createDirectory(ctx, *stmt.as<sql::CreateDirectoryStmt>());
+        break;
     case K::DropObject:
+        if (stmt.as<sql::DropObjectStmt>()->objectType == "DIRECTORY") {
+            dropDirectory(ctx, *stmt.as<sql::DropObjectStmt>());
+            break;
+        }
         if (stmt.as<sql::DropObjectStmt>()->objectType == "DATABASE LINK") {
             link::dropDatabaseLink(ctx.s, *stmt.as<sql::DropObjectStmt>());
             break;
@@ -239,6 +246,13 @@ Error translateConstraintError(SessionState& s, const Error& e)
     if (at == std::string::npos)
         return e;
     std::string list = m.substr(at + std::strlen("UNIQUE constraint failed: "));
+    // A key whose index does not hold it unique alone has one of its own: "index 'K<con#>'".
+    if (list.rfind("index 'K", 0) == 0) {
+        catalog::Catalog cat(s.conn);
+        if (auto c = cat.constraintById(std::atoll(list.c_str() + std::strlen("index 'K"))))
+            return oraError(1, "unique constraint (" + qualified(c->owner, c->name) + ") violated");
+        return oraError(1, "unique constraint violated");
+    }
     // Keys over several columns are indexes on expressions, which SQLite names: "index 'I1234'".
     if (list.rfind("index 'I", 0) == 0) {
         int64_t indexId = std::atoll(list.c_str() + std::strlen("index 'I"));

@@ -58,6 +58,11 @@ void dropView(DdlContext& ctx, const sql::DropViewStmt& st);
 // ALTER VIEW ... COMPILE: the view's query is bound again in its owner's schema; the view becomes VALID with its
 // dependencies renewed, or stays INVALID with a compilation warning.
 void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st);
+// Binds a view's stored query again: VALID with its dependencies and columns renewed, or INVALID.
+bool recompileView(DdlContext& ctx, const catalog::ObjectRow& view);
+// Compiles the INVALID views a finished call used (SessionState::revalidatedViews) and stores the outcome, as
+// Oracle's automatic recompilation does. Never throws: the call's own result stands.
+void storeRevalidatedViews(SessionState& s) noexcept;
 void createSynonym(DdlContext& ctx, const sql::CreateSynonymStmt& st);
 void dropSynonym(DdlContext& ctx, const sql::DropSynonymStmt& st);
 void comment(DdlContext& ctx, const sql::CommentStmt& st);
@@ -65,6 +70,9 @@ void renameObject(DdlContext& ctx, const sql::RenameStmt& st);
 void createUser(DdlContext& ctx, const sql::CreateUserStmt& st);
 void alterUser(DdlContext& ctx, const sql::AlterUserStmt& st);
 void dropUser(DdlContext& ctx, const sql::DropUserStmt& st);
+// Directory objects (ddl_directories.cpp).
+void createDirectory(DdlContext& ctx, const sql::CreateDirectoryStmt& st);
+void dropDirectory(DdlContext& ctx, const sql::DropObjectStmt& st);
 // Privileges and roles (ddl_grants.cpp).
 void grant(DdlContext& ctx, const sql::GrantStmt& st);
 void revoke(DdlContext& ctx, const sql::RevokeStmt& st);

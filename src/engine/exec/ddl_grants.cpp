@@ -2,6 +2,7 @@
 // SYSAUTH$ (system privileges by their negative number, roles by their USER#) and OBJAUTH$ (one row per object,
 // grantor, grantee, privilege and column), as Oracle keeps them.
 #include "engine/catalog/passwords.h"
+#include "engine/dict/fixed.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/priv/privilege_cache.h"
 #include "engine/priv/privilege_map.h"
@@ -72,8 +73,9 @@ std::vector<SystemItem> systemItems(DdlContext& ctx, const std::vector<sql::Priv
         if (!p.quoted && (p.name == "ALL PRIVILEGES" || p.name == "ALL")) {
             if (p.name == "ALL")
                 throw oraError(969, "missing ON keyword", p.offset);
+            // Oracle's ALL PRIVILEGES leaves out the administrative privileges and those of administrative logons.
             for (const auto& sp : priv::systemPrivileges())
-                if (sp.number != sys::Sysdba && sp.number != sys::Sysoper)
+                if (sp.kind == priv::SystemPrivilegeName::Kind::Ordinary)
                     items.push_back({ sp.number, sp.name, p.offset });
         } else if (auto n = p.quoted ? std::nullopt : priv::systemPrivilegeNumber(p.name)) {
             items.push_back({ *n, p.name, p.offset });
@@ -207,12 +209,26 @@ struct ObjectItem {
     int offset = -1;
 };
 
-catalog::ObjectRow grantObject(DdlContext& ctx, const sql::ObjectName& name)
+catalog::ObjectRow grantObject(DdlContext& ctx, const sql::ObjectName& name, bool directory)
 {
+    if (directory) {
+        auto d = catalog::Catalog(ctx.s.conn)
+                     .object(catalog::kSysUser, name.name.name, catalog::namespaceOf(catalog::kTypeDirectory));
+        if (!d || d->type != catalog::kTypeDirectory || !priv::maySee(ctx.s, d->id))
+            throw oraError(942, "table or view does not exist", name.name.offset);
+        return *d;
+    }
     if (name.dblink)
         throw oraError(2021, "DDL operations are not allowed on a remote database", name.dblink->offset);
     catalog::Lookup lookup(ctx.s.conn);
     auto o = lookup.resolveObject(name.schema ? name.schema->name : "", name.name.name, ctx.s.schema, true);
+    if (!o) {
+        // A built-in package, through its PUBLIC synonym or as SYS's.
+        const dict::NumberedFixedObject* f
+            = dict::findBuiltinPackage(name.schema ? name.schema->name : "", name.name.name);
+        if (f && (!name.schema || name.schema->name == "SYS") && dict::mayRead(ctx.s, *f))
+            return catalog::ObjectRow { f->objectId, catalog::kSysUser, "SYS", f->object->name, f->object->objectType };
+    }
     if (!o || o->type == catalog::kTypeSynonym || priv::privilegesFor(o->type).empty()
         || !priv::maySee(ctx.s, o->id))
         throw oraError(942, "table or view does not exist", name.name.offset);
@@ -228,6 +244,8 @@ catalog::ObjectRow grantObject(DdlContext& ctx, const sql::ObjectName& name)
         throw oraError(2204, "ALTER, INDEX and EXECUTE not allowed for views", offset);
     case catalog::kTypeSequence:
         throw oraError(2205, "only SELECT and ALTER privileges are valid for sequences", offset);
+    case catalog::kTypeDirectory:
+        throw oraError(22928, "invalid privilege on directories", offset);
     default:
         throw oraError(2225, "only EXECUTE and DEBUG privileges are valid for procedures", offset);
     }
@@ -317,7 +335,7 @@ int64_t grantorFor(DdlContext& ctx, const catalog::ObjectRow& o, ObjectPrivilege
 
 void grantOnObject(DdlContext& ctx, const sql::GrantStmt& st)
 {
-    const catalog::ObjectRow o = grantObject(ctx, *st.object);
+    const catalog::ObjectRow o = grantObject(ctx, *st.object, st.onDirectory);
     auto items = objectItems(ctx, st.privileges, o, false);
     auto grantees = granteesOf(ctx, st.grantees);
     std::vector<int64_t> grantors;
@@ -396,7 +414,7 @@ bool referencesInUse(DdlContext& ctx, int64_t objectId, int64_t grantee)
 void revokeOnObject(DdlContext& ctx, const sql::RevokeStmt& st)
 {
     SessionState& s = ctx.s;
-    const catalog::ObjectRow o = grantObject(ctx, *st.object);
+    const catalog::ObjectRow o = grantObject(ctx, *st.object, st.onDirectory);
     auto items = objectItems(ctx, st.privileges, o, true);
     auto grantees = granteesOf(ctx, st.grantees);
     const bool all = st.privileges.size() == 1 && !st.privileges[0].quoted

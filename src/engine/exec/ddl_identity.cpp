@@ -124,6 +124,37 @@ void dropIdentitySequence(DdlContext& ctx, const catalog::ObjectRow& table)
     start.bind(1, kIdentityStartProperty + std::to_string(seq->id)).run();
 }
 
+void modifyIdentitySequence(DdlContext& ctx, const catalog::ObjectRow& table, const catalog::ColumnRow& column,
+    const sql::SequenceOptions& options)
+{
+    catalog::Catalog cat(ctx.s.conn);
+    auto seq = cat.object(table.ownerId, identitySequenceName(table.id), catalog::namespaceOf(catalog::kTypeSequence));
+    if (!seq)
+        return;
+    sql::SequenceOptions change = options;
+    std::optional<int64_t> restartAt;
+    if (options.startWith) {
+        restartAt = std::stoll(*options.startWith);
+        change.startWith.reset();
+    } else if (options.startWithLimitValue) {
+        storage::Stmt inc(ctx.s.conn, R"(SELECT "INCREMENT$" FROM "SEQ$" WHERE "OBJ#" = ?1)");
+        inc.bind(1, seq->id);
+        int64_t increment = inc.step() ? inc.int64(0) : 1;
+        if (options.incrementBy)
+            increment = std::stoll(*options.incrementBy);
+        const std::string col = storage::quoteIdent(column.physicalName);
+        storage::Stmt limit(ctx.s.conn, "SELECT " + std::string(increment > 0 ? "max" : "min") + "(" + col
+                + ") FROM " + storage::quoteIdent(catalog::physicalTableName(table.id)));
+        if (limit.step() && !limit.isNull(0))
+            restartAt = limit.int64(0) + increment;
+    }
+    changeSequence(ctx, seq->id, change, restartAt);
+    if (restartAt) {
+        storage::Stmt start(ctx.s.conn, R"(INSERT OR REPLACE INTO "PROPS$" ("NAME", "VALUE$") VALUES (?1, ?2))");
+        start.bind(1, kIdentityStartProperty + std::to_string(seq->id)).bind(2, std::to_string(*restartAt)).run();
+    }
+}
+
 void refreshHasIdentity(DdlContext& ctx, int64_t tableId)
 {
     storage::Stmt u(ctx.s.conn,

@@ -41,6 +41,12 @@ bool isIdentitySequence(DdlContext& ctx, const catalog::ObjectRow& sequence);
 inline constexpr int64_t kObjFlagHasIdentity = 1048576;
 void refreshHasIdentity(DdlContext& ctx, int64_t tableId);
 
+// ALTER TABLE ... MODIFY of an identity column's sequence options: those of ALTER SEQUENCE, START WITH n (the next
+// value is n) and START WITH LIMIT VALUE (the next value follows the highest value in the column, the lowest for
+// a descending sequence).
+void modifyIdentitySequence(DdlContext& ctx, const catalog::ObjectRow& table, const catalog::ColumnRow& column,
+    const sql::SequenceOptions& options);
+
 // Drops the identity sequence of a table being dropped.
 void dropIdentitySequence(DdlContext& ctx, const catalog::ObjectRow& table);
 

@@ -1,6 +1,8 @@
 // Indexes, sequences, views, synonyms, comments and RENAME.
 #include "engine/bind/binder.h"
 #include "engine/exec/ddl_identity.h"
+#include "engine/exec/ddl_partitions.h"
+#include "engine/exec/ddl_physical.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/ddl_temporary.h"
 #include "engine/exec/virtual_columns.h"
@@ -10,6 +12,7 @@
 #include "engine/session/connection.h"
 #include "engine/session/session_state.h"
 #include "engine/session/temporary_tables.h"
+#include "engine/session/transaction.h"
 #include "engine/sql/identifier_limit.h"
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
@@ -105,6 +108,9 @@ void createIndex(DdlContext& ctx, const sql::CreateIndexStmt& st)
             throw oraError(30553, "The function is not deterministic", st.offset);
         throw;
     }
+    if (st.physical.any())
+        storeAttributes(ctx, id, st.physical);
+    storeLocalIndexPartitioning(ctx, *cat.objectById(id), table, st.unique, nos, st);
 }
 
 static catalog::ObjectRow indexNamed(DdlContext& ctx, const sql::ObjectName& name)
@@ -147,6 +153,9 @@ void alterIndex(DdlContext& ctx, const sql::AlterIndexStmt& st)
             table && session::temporaryDuration(ctx.s.conn, *table))
             throw oraError(14456, "cannot rebuild index on a temporary table", st.index.name.offset);
         storage::exec(ctx.s.conn, "REINDEX " + quoteIdent(catalog::physicalIndexName(idx.id)));
+        storeAttributes(ctx, idx.id, st.physical);
+    } else if (st.physical.any()) {
+        storeAttributes(ctx, idx.id, st.physical);
     }
 }
 
@@ -164,6 +173,21 @@ int64_t sequenceNumber(const std::string& text)
     if (errno == ERANGE || !end || *end)
         throw oraError(1722, "invalid number");
     return v;
+}
+
+// MAXVALUE or MINVALUE: one past the engine's 64 bits but within Oracle's 28 digits (scripts write Oracle's
+// defaults out, 10^28 - 1) is held at the engine's limit, which the sequence then stops at.
+int64_t sequenceBound(const std::string& text)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string digits = text.substr(!text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0);
+    if (digits.size() > 18 && digits.size() <= 28 && digits.find_first_not_of("0123456789") == std::string::npos) {
+        errno = 0;
+        std::strtoll(text.c_str(), nullptr, 10);
+        if (errno == ERANGE)
+            return negative ? -kNoMax : kNoMax;
+    }
+    return sequenceNumber(text);
 }
 
 struct SequenceDef {
@@ -188,11 +212,11 @@ void applyOptions(SequenceDef& d, const sql::SequenceOptions& o, bool creating)
         d.maxValue = d.increment > 0 ? kNoMax : -1;
     }
     if (o.minValue)
-        d.minValue = sequenceNumber(*o.minValue);
+        d.minValue = sequenceBound(*o.minValue);
     if (o.noMinValue)
         d.minValue = d.increment > 0 ? 1 : -kNoMax;
     if (o.maxValue)
-        d.maxValue = sequenceNumber(*o.maxValue);
+        d.maxValue = sequenceBound(*o.maxValue);
     if (o.noMaxValue)
         d.maxValue = d.increment > 0 ? kNoMax : -1;
     if (o.cycle)
@@ -256,15 +280,22 @@ void createSequence(DdlContext& ctx, const sql::CreateSequenceStmt& st)
 
 void alterSequence(DdlContext& ctx, const sql::AlterSequenceStmt& st)
 {
-    if (st.options.startWith)
+    // START WITH belongs with RESTART only (Oracle 18 on).
+    if (st.options.startWith && !st.options.restart)
         throw oraError(2283, "cannot alter starting sequence number", st.offset);
     catalog::ObjectRow seq = sequenceNamed(ctx, st.sequence);
     if (isIdentitySequence(ctx, seq))
         throw oraError(32793, "cannot alter a system-generated sequence", st.sequence.name.offset);
+    changeSequence(ctx, seq.id, st.options, std::nullopt);
+}
+
+void changeSequence(
+    DdlContext& ctx, int64_t sequenceId, const sql::SequenceOptions& options, std::optional<int64_t> restartAt)
+{
     SequenceDef d;
     Stmt q(ctx.s.conn,
         R"(SELECT "INCREMENT$", "MINVALUE", "MAXVALUE", "CYCLE#", "ORDER$", "CACHE", "HIGHWATER" FROM "SEQ$" WHERE "OBJ#" = ?1)");
-    q.bind(1, seq.id);
+    q.bind(1, sequenceId);
     q.step();
     d.increment = q.int64(0);
     d.minValue = q.int64(1);
@@ -278,25 +309,35 @@ void alterSequence(DdlContext& ctx, const sql::AlterSequenceStmt& st)
     {
         // Values cached but not handed out are given up, as Oracle does on ALTER SEQUENCE.
         std::lock_guard lk(ctx.s.db->sequencesMutex);
-        auto it = ctx.s.db->sequences.find(seq.id);
+        auto it = ctx.s.db->sequences.find(sequenceId);
         if (it != ctx.s.db->sequences.end()) {
             next = it->second.next;
             last = next - it->second.increment;
         }
     }
-    applyOptions(d, st.options, false);
+    applyOptions(d, options, false);
     // Oracle goes on from the last value given plus the new increment (the reset idiom
     // "INCREMENT BY -n; NEXTVAL; INCREMENT BY 1" relies on it), not from a next value worked out with the old one.
     if (last)
         next = *last + d.increment;
-    if (d.maxValue < next - (d.increment > 0 ? d.increment : 0) && d.increment > 0)
+    if (restartAt || options.restart) {
+        // RESTART [START WITH n]: the next value is n, else MINVALUE (MAXVALUE going down).
+        next = restartAt ? *restartAt
+            : options.startWith ? sequenceNumber(*options.startWith)
+                                : (d.increment > 0 ? d.minValue : d.maxValue);
+        if (next < d.minValue)
+            throw oraError(4006, "START WITH cannot be less than MINVALUE");
+        if (next > d.maxValue)
+            throw oraError(4008, "START WITH cannot be more than MAXVALUE");
+    } else if (d.maxValue < next - (d.increment > 0 ? d.increment : 0) && d.increment > 0) {
         throw oraError(4009, "MAXVALUE cannot be made to be less than the current value");
+    }
     Stmt u(ctx.s.conn, R"(UPDATE "SEQ$" SET "INCREMENT$" = ?2, "MINVALUE" = ?3, "MAXVALUE" = ?4, "CYCLE#" = ?5,
         "ORDER$" = ?6, "CACHE" = ?7, "HIGHWATER" = ?8 WHERE "OBJ#" = ?1)");
-    u.bind(1, seq.id).bind(2, d.increment).bind(3, d.minValue).bind(4, d.maxValue).bind(5, d.cycle ? 1 : 0);
+    u.bind(1, sequenceId).bind(2, d.increment).bind(3, d.minValue).bind(4, d.maxValue).bind(5, d.cycle ? 1 : 0);
     u.bind(6, d.order ? 1 : 0).bind(7, d.cache).bind(8, next).run();
-    session::dropSequenceCache(ctx.s, seq.id);
-    catalog::Catalog(ctx.s.conn).touchObject(seq.id);
+    session::dropSequenceCache(ctx.s, sequenceId);
+    catalog::Catalog(ctx.s.conn).touchObject(sequenceId);
 }
 
 void dropSequence(DdlContext& ctx, const sql::DropSequenceStmt& st)
@@ -333,8 +374,9 @@ void createView(DdlContext& ctx, const sql::CreateViewStmt& st)
             throw oraError(1027, "bind variables not allowed for data definition operations", st.queryOffset);
         if (!st.columns.empty() && st.columns.size() != q->columns.size())
             throw oraError(1730, "invalid number of column names specified", st.view.offset);
+        const std::vector<bool> named = namedResultColumns(*st.query, q->columns.size());
         for (size_t i = 0; i < q->columns.size(); ++i) {
-            if (st.columns.empty() && !plainIdentifier(q->columns[i].name))
+            if (st.columns.empty() && !named[i] && !plainIdentifier(q->columns[i].name))
                 throw oraError(998, "must name this expression with a column alias", st.queryOffset);
             names.push_back(st.columns.empty() ? q->columns[i].name : st.columns[i].name);
         }
@@ -402,20 +444,17 @@ void dropView(DdlContext& ctx, const sql::DropViewStmt& st)
     catalog::Catalog(ctx.s.conn).removeObject(obj->id);
 }
 
-void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st)
+bool recompileView(DdlContext& ctx, const catalog::ObjectRow& obj)
 {
     catalog::Lookup lookup = lookupOf(ctx);
-    auto obj = lookup.resolveObject(st.name.schema ? st.name.schema->name : "", st.name.name.name, ctx.s.schema, false);
-    if (!obj || obj->type != catalog::kTypeView || (!st.name.schema && obj->ownerId == catalog::kPublicUser))
-        throw oraError(942, "table or view does not exist", st.name.name.offset);
     bind::ObjectRef ref;
-    ref.objectId = obj->id;
-    ref.owner = obj->owner;
-    ref.name = obj->name;
+    ref.objectId = obj.id;
+    ref.owner = obj.owner;
+    ref.name = obj.name;
     ref.kind = bind::ObjectKind::View;
     auto view = lookup.view(ref);
     if (!view)
-        throw oraError(942, "table or view does not exist", st.name.name.offset);
+        return false;
     catalog::Catalog cat(ctx.s.conn);
     std::vector<ColumnDesc> viewColumns;
     std::vector<int64_t> depends;
@@ -426,13 +465,13 @@ void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st)
         sql::ParseResult parsed = sql::parse(view->queryText);
         const auto* select = parsed.ok() ? parsed.statement->as<sql::SelectStmt>() : nullptr;
         if (!select)
-            throw oraError(4063, "view has errors", st.name.name.offset);
-        bind::SessionContext sc { obj->owner, ctx.s.user, priv::visibility(ctx.s),
+            throw oraError(4063, "view has errors");
+        bind::SessionContext sc { obj.owner, ctx.s.user, priv::visibility(ctx.s),
             sessionContextOf(ctx).storedFunction, sessionContextOf(ctx).collectionFunction, {} };
         auto q = bind::bindQuery(*select->query, view->queryText, lookup, sc);
-        priv::checkViewQuery(ctx.s, obj->owner, *q);
+        priv::checkViewQuery(ctx.s, obj.owner, *q);
         if (!view->columnNames.empty() && q->columns.size() < view->columnNames.size())
-            throw oraError(4063, "view has errors", st.name.name.offset);
+            throw oraError(4063, "view has errors");
         depends = q->dependsOn;
         for (size_t i = 0; i < q->columns.size() && (view->columnNames.empty() || i < view->columnNames.size());
              ++i) {
@@ -442,19 +481,48 @@ void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st)
         }
     } catch (const Error&) {
         valid = false;
-        ctx.warning = "ORA-24344: success with compilation error";
     }
-    cat.touchObject(obj->id);
-    cat.setStatus(obj->id, valid ? catalog::kStatusValid : catalog::kStatusInvalid);
+    cat.touchObject(obj.id);
+    cat.setStatus(obj.id, valid ? catalog::kStatusValid : catalog::kStatusInvalid);
     if (!valid)
-        return;
+        return false;
     Stmt d(ctx.s.conn, R"(DELETE FROM "DEPENDENCY$" WHERE "D_OBJ#" = ?1)");
-    d.bind(1, obj->id).run();
+    d.bind(1, obj.id).run();
     Stmt dep(ctx.s.conn, R"(INSERT OR IGNORE INTO "DEPENDENCY$" VALUES (?1, ?2))");
     for (int64_t p : depends)
-        if (p != obj->id)
-            dep.bind(1, obj->id).bind(2, p).run();
-    cat.setViewColumns(obj->id, viewColumns);
+        if (p != obj.id)
+            dep.bind(1, obj.id).bind(2, p).run();
+    cat.setViewColumns(obj.id, viewColumns);
+    return true;
+}
+
+void alterViewCompile(DdlContext& ctx, const sql::AlterCodeStmt& st)
+{
+    catalog::Lookup lookup = lookupOf(ctx);
+    auto obj = lookup.resolveObject(st.name.schema ? st.name.schema->name : "", st.name.name.name, ctx.s.schema, false);
+    if (!obj || obj->type != catalog::kTypeView || (!st.name.schema && obj->ownerId == catalog::kPublicUser))
+        throw oraError(942, "table or view does not exist", st.name.name.offset);
+    if (!recompileView(ctx, *obj))
+        ctx.warning = "ORA-24344: success with compilation error";
+}
+
+void storeRevalidatedViews(SessionState& s) noexcept
+{
+    if (s.revalidatedViews.empty())
+        return;
+    std::vector<int64_t> ids;
+    ids.swap(s.revalidatedViews);
+    try {
+        session::WriteScope w(s);
+        DdlContext ctx { s, {}, {} };
+        catalog::Catalog cat(s.conn);
+        for (int64_t id : ids)
+            if (auto o = cat.objectById(id); o && o->type == catalog::kTypeView && o->status != catalog::kStatusValid)
+                recompileView(ctx, *o);
+    } catch (...) {
+        // The view stays INVALID; its next use or ALTER VIEW ... COMPILE tries again.
+    }
+    s.revalidatedViews.clear();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

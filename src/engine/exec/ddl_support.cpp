@@ -32,6 +32,33 @@ bool plainIdentifier(const std::string& name)
     return true;
 }
 
+std::vector<bool> namedResultColumns(const sql::Query& q, size_t count)
+{
+    std::vector<bool> named(count, false);
+    const sql::QueryBody* body = q.body.get();
+    // A set operation's columns are named by its first query.
+    while (body && body->as<sql::SetOperation>())
+        body = body->as<sql::SetOperation>()->left.get();
+    const auto* block = body ? body->as<sql::QueryBlock>() : nullptr;
+    if (!block)
+        return named;
+    size_t stars = 0;
+    for (const sql::SelectItem& item : block->items)
+        stars += item.type != sql::SelectItem::Type::Expr ? 1 : 0;
+    if (stars > 1 || block->items.size() - stars > count)
+        return named;
+    size_t pos = 0;
+    for (const sql::SelectItem& item : block->items) {
+        if (item.type != sql::SelectItem::Type::Expr) {
+            for (size_t k = 0; k < count - (block->items.size() - 1) && pos < count; ++k)
+                named[pos++] = true;
+            continue;
+        }
+        if (pos < count)
+            named[pos++] = item.alias || (item.expr && item.expr->as<sql::ColumnRefExpr>());
+    }
+    return named;
+}
 
 using catalog::ColumnRow;
 using catalog::ConstraintRow;
@@ -215,8 +242,8 @@ const ColumnRow& columnNamed(const std::vector<ColumnRow>& cols, const sql::Iden
     throw oraError(904, "\"" + name.name + "\": invalid identifier", name.offset);
 }
 
-static std::string physicalColumnsList(
-    const std::vector<ColumnRow>& cols, const std::vector<int>& nos, const std::string& prefix = {})
+std::string physicalColumnsList(
+    const std::vector<ColumnRow>& cols, const std::vector<int>& nos, const std::string& prefix)
 {
     std::string r;
     for (int no : nos)
@@ -248,42 +275,11 @@ std::string uniqueIndexSql(const std::string& indexName, int64_t tableId, const 
         + " (" + list + ")" + (columns.size() > 1 ? " WHERE " + anyNotNull : std::string());
 }
 
-void createKeyIndex(DdlContext& ctx, const catalog::ObjectRow& table, ConstraintRow& c)
-{
-    catalog::Catalog cat(ctx.s.conn);
-    if (cat.object(table.ownerId, c.name, 4))
-        throw oraError(955, "name is already used by an existing object");
-    int64_t indexId = cat.addObject(table.ownerId, c.name, catalog::kTypeIndex);
-    cat.addIndex(indexId, table.id, true, c.columns);
-    markIndexTemporary(ctx, indexId, table.id);
-    auto cols = cat.columns(table.id);
-    std::vector<std::string> names;
-    for (int no : c.columns)
-        names.push_back(physicalColumnsList(cols, { no }));
-    std::string sql = uniqueIndexSql(catalog::physicalIndexName(indexId), table.id, names, {});
-    // A deferrable key may hold duplicates until it is checked (exec/deferred_constraints.h): its index is not
-    // unique, as Oracle's is not.
-    if (c.deferrable)
-        sql.replace(0, std::strlen("CREATE UNIQUE INDEX"), "CREATE INDEX");
-    storage::exec(ctx.s.conn, sql);
-    cat.setConstraintIndex(c.id, indexId);
-    c.indexId = indexId;
-}
-
 void dropIndexObject(DdlContext& ctx, int64_t indexId)
 {
     catalog::Catalog cat(ctx.s.conn);
     storage::exec(ctx.s.conn, "DROP INDEX IF EXISTS " + quoteIdent(catalog::physicalIndexName(indexId)));
     cat.removeObject(indexId);
-}
-
-void dropKeyIndex(DdlContext& ctx, ConstraintRow& c)
-{
-    if (!c.indexId)
-        return;
-    dropIndexObject(ctx, *c.indexId);
-    catalog::Catalog(ctx.s.conn).setConstraintIndex(c.id, std::nullopt);
-    c.indexId.reset();
 }
 
 void validateConstraint(DdlContext& ctx, const ConstraintRow& c)
@@ -472,7 +468,7 @@ void addConstraint(
     if (c.enabled && c.validated)
         validateConstraint(ctx, c);
     if ((c.type == catalog::kConPrimary || c.type == catalog::kConUnique) && c.enabled)
-        createKeyIndex(ctx, table, c);
+        attachKeyIndex(ctx, table, c, &d);
     if (c.type == catalog::kConPrimary && c.enabled) {
         // A primary key's columns are NOT NULL as the dictionary shows them.
         for (ColumnRow col : cat.columns(table.id))

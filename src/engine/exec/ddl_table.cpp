@@ -1,6 +1,8 @@
 // CREATE, ALTER, DROP and TRUNCATE TABLE.
 #include "engine/bind/binder.h"
 #include "engine/exec/ddl_identity.h"
+#include "engine/exec/ddl_partitions.h"
+#include "engine/exec/ddl_physical.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/ddl_temporary.h"
 #include "engine/exec/deferred_constraints.h"
@@ -92,9 +94,16 @@ void addColumnConstraints(DdlContext& ctx, const catalog::ObjectRow& table, cons
     }
 }
 
-void dropConstraintRow(DdlContext& ctx, ConstraintRow c, bool cascade, std::set<int64_t>& touched)
+KeyIndexRelease releaseOf(const sql::AlterTableAction& a)
+{
+    return a.keepIndex ? KeyIndexRelease::Keep : a.dropIndex ? KeyIndexRelease::Drop : KeyIndexRelease::Default;
+}
+
+void dropConstraintRow(DdlContext& ctx, ConstraintRow c, bool cascade, std::set<int64_t>& touched,
+    KeyIndexRelease index = KeyIndexRelease::Default)
 {
     catalog::Catalog cat(ctx.s.conn);
+    checkIndexOrganizedKey(ctx, c, -1);
     if (c.type == catalog::kConPrimary || c.type == catalog::kConUnique) {
         auto children = cat.referencing(c.id);
         if (!children.empty() && !cascade)
@@ -103,10 +112,65 @@ void dropConstraintRow(DdlContext& ctx, ConstraintRow c, bool cascade, std::set<
             cat.removeConstraint(fk.id);
             touched.insert(fk.tableId);
         }
-        dropKeyIndex(ctx, c);
+        releaseKeyIndex(ctx, c, index);
     }
     cat.removeConstraint(c.id);
     touched.insert(c.tableId);
+}
+
+// ENABLE or DISABLE, VALIDATE or NOVALIDATE of a constraint (ALTER TABLE ... ENABLE CONSTRAINT, MODIFY
+// CONSTRAINT). ENABLE VALIDATE checks the rows there; DISABLE VALIDATE checks them too and keeps the constraint
+// VALIDATED, after which DML on the table is refused (ORA-25128, exec/constraint_triggers.cpp).
+void setConstraintState(DdlContext& ctx, const catalog::ObjectRow& table, const ConstraintRow& c, bool enable,
+    bool validate, bool cascade, KeyIndexRelease index, std::set<int64_t>& touched, int offset)
+{
+    catalog::Catalog cat(ctx.s.conn);
+    const bool key = c.type == catalog::kConPrimary || c.type == catalog::kConUnique;
+    if (enable) {
+        if (c.type == catalog::kConForeign) {
+            auto parent = cat.constraintById(*c.refConstraint);
+            if (parent && !parent->enabled)
+                throw oraError(2270, "no matching unique or primary key for this column-list", offset);
+        }
+        ConstraintRow enabled = c;
+        enabled.enabled = true;
+        if (validate && !(c.enabled && c.validated))
+            validateConstraint(ctx, enabled);
+        if (key && !c.indexId)
+            attachKeyIndex(ctx, table, enabled, nullptr);
+        else if (key && validate)
+            validateKeyIndex(ctx, table, enabled);
+        cat.setConstraintState(c.id, true, validate || (c.enabled && c.validated));
+    } else {
+        checkIndexOrganizedKey(ctx, c, offset);
+        if (key) {
+            for (const ConstraintRow& fk : cat.referencing(c.id)) {
+                if (!fk.enabled)
+                    continue;
+                if (!cascade)
+                    throw oraError(2297,
+                        "cannot disable constraint (" + qualified(c.owner, c.name) + ") - dependencies exist", offset);
+                cat.setConstraintState(fk.id, false, false);
+                touched.insert(fk.tableId);
+            }
+            ConstraintRow k = c;
+            releaseKeyIndex(ctx, k, index);
+        }
+        if (validate && !(c.enabled && c.validated)) {
+            ConstraintRow check = c;
+            check.enabled = true;
+            validateConstraint(ctx, check);
+        }
+        cat.setConstraintState(c.id, false, validate);
+    }
+    touched.insert(table.id);
+}
+
+// RELY / NORELY: kept for the dictionary (CDEF$.GENERATED bit 8), as it changes no result.
+void setConstraintRely(DdlContext& ctx, const ConstraintRow& c, bool rely)
+{
+    Stmt u(ctx.s.conn, R"(UPDATE "CDEF$" SET "GENERATED" = ("GENERATED" & ~8) | ?2 WHERE "CON#" = ?1)");
+    u.bind(1, c.id).bind(2, rely ? 8 : 0).run();
 }
 
 void finish(DdlContext& ctx, const std::set<int64_t>& tables)
@@ -269,6 +333,7 @@ void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
         if (!st.columns.empty() && st.columns.size() != query->columns.size())
             throw oraError(1730, "invalid number of column names specified", st.columns.front().offset);
         std::vector<SelectedAs> selected = selectedAs(*st.asQuery, query->columns.size());
+        const std::vector<bool> named = namedResultColumns(*st.asQuery, query->columns.size());
         for (size_t i = 0; i < query->columns.size(); ++i) {
             if (selected[i] == SelectedAs::Null)
                 throw oraError(1723, "zero-length columns are not allowed", st.asQuery->offset);
@@ -281,7 +346,7 @@ void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
                 c.name = st.columns[i].name.name;
             } else {
                 c.name = query->columns[i].name;
-                if (!plainIdentifier(c.name))
+                if (!named[i] && !plainIdentifier(c.name))
                     throw oraError(998, "must name this expression with a column alias", st.asQuery->offset);
             }
             cols.push_back(c);
@@ -358,6 +423,15 @@ void createTable(DdlContext& ctx, const sql::CreateTableStmt& st)
     }
     for (const sql::Constraint& c : st.constraints)
         addConstraint(ctx, table, c, columnNumbers(cat.columns(id), c.columns));
+    if (st.physical.any())
+        storeAttributes(ctx, id, st.physical);
+    storeLobStorage(ctx, table, st.lobs);
+    if (st.organizationIndex) {
+        if (st.globalTemporary)
+            throw oraError(14451, "unsupported feature with temporary table", st.offset);
+        makeIndexOrganized(ctx, table);
+    }
+    storeTablePartitioning(ctx, table, st);
     finish(ctx, relatedTables(ctx, id));
     if (query && st.globalTemporary)
         fillTemporary(ctx, id, st.onCommitPreserveRows, insert);
@@ -424,8 +498,30 @@ void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
         return s.step();
     };
     using Type = sql::AlterTableAction::Type;
+    TableChange change; // what dependents may use that the statement changes
     for (const sql::AlterTableAction& a : st.actions) {
         auto cols = cat.columns(table.id);
+        switch (a.type) {
+        case Type::AddColumns:
+            change.columnSet = true;
+            break;
+        case Type::ModifyColumns:
+            for (const sql::ColumnDef& d : a.columns)
+                if (d.type || d.identity != sql::ColumnDef::Identity::None || d.dropIdentity || d.virtualExpr)
+                    change.columns.insert(d.name.name);
+            break;
+        case Type::DropColumns:
+        case Type::RenameColumn:
+            change.columnSet = true;
+            for (const sql::Identifier& n : a.names)
+                change.columns.insert(n.name);
+            break;
+        case Type::RenameTable:
+            change.everything = true;
+            break;
+        default:
+            break;
+        }
         switch (a.type) {
         case Type::AddColumns:
             for (const sql::ColumnDef& d : a.columns) {
@@ -488,8 +584,24 @@ void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
             for (const sql::ColumnDef& d : a.columns) {
                 ColumnRow c = columnNamed(cols, d.name);
                 std::string pc = quoteIdent(c.physicalName);
-                if (d.identity != sql::ColumnDef::Identity::None || d.virtualExpr)
-                    throw oraError(3001, "unimplemented feature: MODIFY of a column's identity or expression", d.offset);
+                if (d.virtualExpr)
+                    throw oraError(3001, "unimplemented feature: MODIFY of a column's expression", d.offset);
+                if (d.identity != sql::ColumnDef::Identity::None || d.dropIdentity) {
+                    // Oracle changes an identity column's generation and sequence, or drops its identity, but
+                    // makes no existing column an identity column.
+                    if (!c.identity)
+                        throw oraError(30673, "column to be modified is not an identity column", d.offset);
+                    if (d.dropIdentity) {
+                        dropIdentitySequence(ctx, table);
+                        c.identity = c.identityAlways = c.defaultOnNull = false;
+                        c.defaultText.reset();
+                    } else {
+                        c.identityAlways = d.identity == sql::ColumnDef::Identity::Always;
+                        c.defaultOnNull = d.identityOnNull;
+                        modifyIdentitySequence(ctx, table, c, d.identityOptions);
+                    }
+                    cat.updateColumn(table.id, c);
+                }
                 if (c.identity && !d.defaultText.empty())
                     throw oraError(30674, "identity column cannot have a default value", d.offset);
                 if (c.defaultOnNull && !d.defaultText.empty())
@@ -673,58 +785,45 @@ void alterTable(DdlContext& ctx, const sql::AlterTableStmt& st)
         case Type::DropPrimaryKey:
         case Type::DropUnique: {
             auto c = findConstraint(ctx, table, a);
-            dropConstraintRow(ctx, *c, a.cascade, touched);
+            dropConstraintRow(ctx, *c, a.cascade, touched, releaseOf(a));
             break;
         }
         case Type::EnableConstraint: {
             auto c = findConstraint(ctx, table, a);
-            bool validate = a.validate.value_or(a.enable);
-            if (a.enable) {
-                if (c->type == catalog::kConForeign) {
-                    auto parent = cat.constraintById(*c->refConstraint);
-                    if (parent && !parent->enabled)
-                        throw oraError(2270, "no matching unique or primary key for this column-list", a.offset);
-                }
-                ConstraintRow enabled = *c;
-                enabled.enabled = true;
-                if (validate)
-                    validateConstraint(ctx, enabled);
-                if ((c->type == catalog::kConPrimary || c->type == catalog::kConUnique) && !c->indexId)
-                    createKeyIndex(ctx, table, enabled);
-                cat.setConstraintState(c->id, true, validate || (c->enabled && c->validated));
-            } else {
-                if (c->type == catalog::kConPrimary || c->type == catalog::kConUnique) {
-                    for (const ConstraintRow& fk : cat.referencing(c->id)) {
-                        if (!fk.enabled)
-                            continue;
-                        if (!a.cascade)
-                            throw oraError(2297,
-                                "cannot disable constraint (" + qualified(c->owner, c->name) + ") - dependencies exist",
-                                a.offset);
-                        cat.setConstraintState(fk.id, false, false);
-                        touched.insert(fk.tableId);
-                    }
-                    ConstraintRow k = *c;
-                    dropKeyIndex(ctx, k);
-                }
-                cat.setConstraintState(c->id, false, false);
-            }
+            setConstraintState(ctx, table, *c, a.enable, a.validate.value_or(a.enable), a.cascade, releaseOf(a),
+                touched, a.offset);
             break;
         }
         case Type::EnableAllTriggers:
             plsql::setTableTriggers(ctx.s, table.id, a.enable);
             break;
-        case Type::ModifyConstraint:
-            modifyConstraintState(ctx, *findConstraint(ctx, table, a), a.constraints.at(0), a.offset);
+        case Type::ModifyConstraint: {
+            auto c = findConstraint(ctx, table, a);
+            const sql::Constraint& state = a.constraints.at(0);
+            // ENABLE | DISABLE [VALIDATE | NOVALIDATE] as ALTER TABLE ... ENABLE CONSTRAINT; VALIDATE or
+            // NOVALIDATE alone keeps the constraint enabled or disabled as it is.
+            if (state.enable || state.validate) {
+                const bool enable = state.enable.value_or(c->enabled);
+                setConstraintState(ctx, table, *c, enable, state.validate.value_or(enable), false,
+                    KeyIndexRelease::Default, touched, a.offset);
+                c = catalog::Catalog(ctx.s.conn).constraintById(c->id);
+            }
+            if (state.rely)
+                setConstraintRely(ctx, *c, *state.rely);
+            modifyConstraintState(ctx, *c, state, a.offset);
             break;
+        }
         case Type::Physical:
+            // MOVE, LOGGING, PCTFREE, ROW MOVEMENT ...: kept for the dictionary; ROW MOVEMENT decides ORA-14402.
+            storeAttributes(ctx, table.id, a.physical);
+            touched.insert(table.id);
             break;
         }
     }
     for (int64_t id : relatedTables(ctx, table.id))
         touched.insert(id);
     finish(ctx, touched);
-    invalidateDependents(ctx, table.id);
+    invalidateDependentsOf(ctx, table.id, change);
 }
 
 } // namespace engine::exec

@@ -5,6 +5,7 @@
 #include "engine/exec/deferred_constraints.h"
 
 #include "engine/exec/ddl_support.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -51,9 +52,13 @@ const ColumnRow* columnRow(const std::vector<ColumnRow>& cols, int no)
     return nullptr;
 }
 
+// A check reads committed rows and the transaction's own, at a snapshot of its own.
 bool anyRow(SessionState& s, const std::string& sql)
 {
-    storage::Stmt q(s.conn, sql);
+    std::vector<std::string> tables;
+    session::tablesIn(sql, tables);
+    session::StatementReads reads(s, tables);
+    storage::Stmt q(s.conn, reads.sql(sql));
     return q.step();
 }
 
@@ -250,11 +255,14 @@ void modifyConstraintState(DdlContext& ctx, const ConstraintRow& c, const sql::C
 {
     if (state.deferrable || state.notDeferrable)
         throw oraError(3001, "unimplemented feature: MODIFY CONSTRAINT changing DEFERRABLE", offset);
-    if (state.enable || state.validate || state.rely || !state.indexText.empty())
-        throw oraError(3001, "unimplemented feature: MODIFY CONSTRAINT other than INITIALLY DEFERRED | IMMEDIATE",
-            offset);
-    if (!state.initiallyDeferred && !state.initiallyImmediate)
-        throw oraError(905, "missing keyword", offset);
+    if (!state.indexText.empty())
+        throw oraError(3001, "unimplemented feature: MODIFY CONSTRAINT ... USING INDEX", offset);
+    if (!state.initiallyDeferred && !state.initiallyImmediate) {
+        // The state was the ENABLE, VALIDATE or RELY its caller applied; nothing at all is Oracle's ORA-00905.
+        if (!state.enable && !state.validate && !state.rely)
+            throw oraError(905, "missing keyword", offset);
+        return;
+    }
     if (state.initiallyDeferred && !c.deferrable)
         throw oraError(2447, "cannot defer a constraint that is not deferrable", offset);
     storage::Stmt u(ctx.s.conn,

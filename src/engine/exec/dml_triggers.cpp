@@ -14,6 +14,7 @@
 #include "engine/plsql/trigger_ordering.h"
 #include "engine/plsql/trigger_unit.h"
 #include "engine/plsql/unit_store.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/session/transaction.h"
 #include "engine/storage/database_state.h"
@@ -228,7 +229,10 @@ std::vector<int64_t> targetRows(SessionState& s, const bind::BoundStatement& b, 
 {
     std::vector<int64_t> rows;
     std::lock_guard conn(s.connMutex);
-    storage::Stmt q(s.conn, b.dmlTarget->rowsSql);
+    std::vector<std::string> tables;
+    session::tablesIn(b.dmlTarget->rowsSql, tables);
+    session::StatementReads reads(s, tables);
+    storage::Stmt q(s.conn, reads.sql(b.dmlTarget->rowsSql));
     bindParameters(q.get(), b, binds, s.fctx);
     while (q.step())
         rows.push_back(q.int64(0));
@@ -538,7 +542,7 @@ ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::
 
     const bool wasInTransaction = s.inTransaction;
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     // What the triggers change through database links is part of the statement too.
     const std::string remoteMark = "ORA$TRIGGER_STATEMENT_" + std::to_string(depth);
     link::savepointRemote(s, remoteMark);

@@ -1,5 +1,8 @@
 // Statement dispatch, queries, DML, transaction control, ALTER SESSION and LOCK TABLE.
 #include "engine/exec/executor.h"
+
+#include "engine/exec/call.h"
+#include "engine/exec/ddl.h"
 #include "engine/exec/deferred_constraints.h"
 #include "engine/exec/dml_statement.h"
 
@@ -32,6 +35,7 @@
 #include "engine/plsql/runtime.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/stored_units.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/session/temporary_tables.h"
 #include "engine/session/transaction.h"
@@ -92,14 +96,14 @@ template <typename Take> void acquire(SessionState& s, const locks::WaitPolicy& 
 
 void lockTable(SessionState& s, int64_t object, locks::TableMode mode, const locks::WaitPolicy& policy)
 {
-    acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockTable(s.sid, object, mode, p); });
+    acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockTable(s.lockHolder, object, mode, p); });
 }
 
 void lockRows(SessionState& s, int64_t object, const std::vector<int64_t>& rows, const locks::WaitPolicy& policy)
 {
     if (rows.empty() || session::sessionOwnsRows(s, object))
         return;
-    acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockRows(s.sid, object, rows, p); });
+    acquire(s, policy, [&](const locks::WaitPolicy& p) { s.db->locks.lockRows(s.lockHolder, object, rows, p); });
 }
 
 // Runs rowsSql with the statement's parameters: the row numbers a DML or FOR UPDATE would touch.
@@ -126,7 +130,10 @@ std::vector<int64_t> targetRows(SessionState& s, const bind::RowLockTarget& t, C
 {
     std::vector<int64_t> rows;
     std::lock_guard conn(s.connMutex);
-    PreparedPool::Lease q = prepared(s, t.rowsSql);
+    // The rows the statement will change or lock are those its snapshot sees (Oracle's consistent read); it
+    // changes them as they are now, once it holds them.
+    session::StatementReads reads(s, entry.tables());
+    PreparedPool::Lease q = prepared(s, reads.sql(t.rowsSql));
     bindParameters(q.get(), *entry.bound, binds, s.fctx);
     while (q->step())
         rows.push_back(q->int64(0));
@@ -394,12 +401,17 @@ std::vector<int64_t> lockTargetRows(SessionState& s, const bind::BoundStatement&
         return rows;
     {
         std::lock_guard conn(s.connMutex);
-        PreparedPool::Lease q = prepared(s, b.dmlTarget->rowsSql);
+        // The rows its snapshot sees, as targetRows() finds them for a statement run whole.
+        std::vector<std::string> tables;
+        session::tablesIn(b.dmlTarget->rowsSql, tables);
+        session::StatementReads reads(s, tables);
+        PreparedPool::Lease q = prepared(s, reads.sql(b.dmlTarget->rowsSql));
         bindParameters(q.get(), b, binds, s.fctx);
         while (q->step())
             rows.push_back(q->int64(0));
     }
     lockRows(s, b.dmlTarget->table.objectId, rows, waitPolicy(s));
+    session::checkSerializable(s, b.dmlTarget->table.objectId, rows);
     return rows;
 }
 
@@ -414,7 +426,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
     r.kind = b.kind;
     bool wasInTransaction = s.inTransaction;
     int64_t undoMark = s.undo->mark();
-    int64_t lockMark = s.db->locks.mark(s.sid);
+    int64_t lockMark = s.db->locks.mark(s.lockHolder);
     const int64_t target = b.dmlTarget ? b.dmlTarget->table.objectId : 0;
     // An INSERT whose new rows took numbers of rows another session deleted is numbered above them instead; one
     // that reads its own table would read the placeholder too, and waits.
@@ -433,7 +445,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
     } dropSource { s, fromSource };
     try {
         if (readsSourceFirst(entry))
-            fromSource = putSourceAside(s, b, binds);
+            fromSource = putSourceAside(s, entry, binds);
         // What stands in the way of the statement's changes (rows and keys other sessions hold): the statement is
         // undone, waits for them, and runs again.
         ChangeConflict conflict;
@@ -448,7 +460,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
             if (!conflict.empty() || !keyHolders.empty()) {
                 session::releaseWriteLock(s);
                 waitOut(s, conflict, waitPolicy(s));
-                s.db->locks.waitForRows(s.sid, target, keyHolders, waitPolicy(s));
+                s.db->locks.waitForRows(s.lockHolder, target, keyHolders, waitPolicy(s));
                 conflict = {};
                 keyHolders.clear();
                 probed = false;
@@ -461,10 +473,12 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 if (!b.dmlTarget->rowsSql.empty()) {
                     rows = targetRows(s, *b.dmlTarget, entry, binds);
                     lockRows(s, b.dmlTarget->table.objectId, rows, waitPolicy(s));
+                    session::checkSerializable(s, b.dmlTarget->table.objectId, rows);
                     restricted = !b.restrictedSql.empty();
                 }
             }
             session::WriteScope w(s);
+            session::StatementReads reads(s, entry.tables());
             DeferredKeys deferred;
             std::optional<RowNumberFloor> floor;
             if (numberAbove > 0)
@@ -480,10 +494,11 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 }
                 sqlite3_stmt* stmt = nullptr;
                 if (restricted || !fromSource.empty()) {
-                    restrictedStmt.emplace(prepared(s, restricted ? b.restrictedSql : fromSource));
+                    restrictedStmt.emplace(prepared(s, reads.sql(restricted ? b.restrictedSql : fromSource)));
                     stmt = restrictedStmt->get();
                 } else {
-                    stmt = entry.take(s.conn);
+                    const std::string& text = reads.sql(b.sql);
+                    stmt = entry.take(s.conn, &text);
                 }
                 struct GiveBack {
                     CachedStatement& e;
@@ -554,7 +569,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 conflict = lockChanges(s, undoMark, insertTarget);
                 if (!conflict.empty()) {
                     s.undo->undoTo(undoMark);
-                    s.db->locks.releaseAfter(s.sid, lockMark);
+                    s.db->locks.releaseAfter(s.lockHolder, lockMark);
                     numberAbove = std::max(numberAbove, conflict.renumberAbove);
                     conflict.renumberAbove = 0;
                     continue;
@@ -570,7 +585,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 // (and the statement then fails, or not, by how it ends). Run once more to find whose key it is.
                 if (e.code() == 1 && !probed && !deferKeys && target
                     && (b.kind == StatementKind::Insert || b.kind == StatementKind::Update)
-                    && s.db->locks.othersAddedKeys(s.sid, target)) {
+                    && s.db->locks.othersAddedKeys(s.lockHolder, target)) {
                     probed = true;
                     const TableKeys& keys = s.keys->keysOf(s, target);
                     if (!keys.keys.empty()) {
@@ -585,7 +600,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                         }
                         s.undo->undoTo(undoMark);
                         if (!keyHolders.empty()) {
-                            s.db->locks.releaseAfter(s.sid, lockMark);
+                            s.db->locks.releaseAfter(s.lockHolder, lockMark);
                             continue;
                         }
                     }
@@ -593,7 +608,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                 if (e.code() == 1 && !deferKeys && b.kind == StatementKind::Update && b.dmlTarget && rowChecks
                     && rowChecks->keyClashAllowed) {
                     rowChecks->keyClash = true;
-                    s.db->locks.releaseAfter(s.sid, lockMark);
+                    s.db->locks.releaseAfter(s.lockHolder, lockMark);
                     s.inTransaction = wasInTransaction || s.undo->changedSince(0);
                     r.rowsProcessed = 0;
                     return r;
@@ -618,7 +633,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
             break;
         }
     } catch (...) {
-        s.db->locks.releaseAfter(s.sid, lockMark);
+        s.db->locks.releaseAfter(s.lockHolder, lockMark);
         s.inTransaction = wasInTransaction || s.undo->changedSince(0);
         throw;
     }
@@ -638,7 +653,7 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
     if (!b.lockTargets.empty()) {
         if (s.readOnlyTransaction)
             throw oraError(1456, "may not perform insert/delete/update operation inside a READ ONLY transaction");
-        int64_t lockMark = s.db->locks.mark(s.sid);
+        int64_t lockMark = s.db->locks.mark(s.lockHolder);
         try {
             auto policy = waitPolicy(s, b.nowait, b.waitSeconds);
             for (const bind::RowLockTarget& t : b.lockTargets) {
@@ -651,18 +666,23 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
                 // A table the session holds in EXCLUSIVE mode (LOCK TABLE) has no row another session holds or
                 // can take before this transaction ends: its rows need no locks of their own, nor the query that
                 // finds them.
-                if (s.db->locks.holdsExclusive(s.sid, t.table.objectId))
+                if (s.db->locks.holdsExclusive(s.lockHolder, t.table.objectId))
                     continue;
                 lockTable(s, t.table.objectId, locks::TableMode::RowExclusive, policy);
                 if (b.skipLocked && session::sessionOwnsRows(s, t.table.objectId))
                     continue; // no other session can hold the session's own rows
-                if (b.skipLocked) // rows others hold are passed over, never waited for; the query leaves them out
-                    s.db->locks.lockFreeRows(s.sid, t.table.objectId, targetRows(s, t, *entry, binds));
-                else
-                    lockRows(s, t.table.objectId, targetRows(s, t, *entry, binds), policy);
+                if (b.skipLocked) { // rows others hold are passed over, never waited for; the query leaves them out
+                    const std::vector<int64_t> held
+                        = s.db->locks.lockFreeRows(s.lockHolder, t.table.objectId, targetRows(s, t, *entry, binds));
+                    session::checkSerializable(s, t.table.objectId, held);
+                } else {
+                    const std::vector<int64_t> rows = targetRows(s, t, *entry, binds);
+                    lockRows(s, t.table.objectId, rows, policy);
+                    session::checkSerializable(s, t.table.objectId, rows);
+                }
             }
         } catch (...) {
-            s.db->locks.releaseAfter(s.sid, lockMark);
+            s.db->locks.releaseAfter(s.lockHolder, lockMark);
             throw;
         }
         s.inTransaction = true;
@@ -670,7 +690,8 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
     if (entry->usesSequence) {
         // NEXTVAL writes the sequence's high-water mark: the rows are produced inside the write transaction.
         session::WriteScope w(s);
-        storage::Stmt q(s.conn, b.sql);
+        session::StatementReads reads(s, entry->tables());
+        storage::Stmt q(s.conn, reads.sql(b.sql));
         bindParameters(q.get(), b, binds, s.fctx);
         std::vector<std::vector<Value>> rows;
         while (q.step()) {
@@ -694,7 +715,8 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
             core->fctx = &s.fctx; // only these columns are converted for the client as rows are fetched
     }
     std::lock_guard conn(s.connMutex);
-    core->stmt = entry->take(s.conn);
+    session::StatementReads reads(s, entry->tables());
+    core->stmt = entry->take(s.conn, &reads.sql(b.sql));
     core->owner = entry;
     try {
         bindParameters(core->stmt, b, binds, s.fctx);
@@ -702,7 +724,11 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
         core->release();
         throw;
     }
+    core->pins = reads.pins();
     core->prefetch();
+    reads.started();
+    // The session's read of the file lasts while the cursor reads; its end may end the read's snapshot.
+    core->ended = [&s] { session::cursorEnded(s); };
     std::erase_if(s.openCursors, [](const std::weak_ptr<CursorCore>& w) { return w.expired(); });
     s.openCursors.push_back(core);
     r.cursor = std::make_unique<StreamCursor>(core, b.columns);
@@ -771,6 +797,17 @@ ExecResult alterSession(SessionState& s, const sql::AlterSessionStmt& a)
             }
         } else if (name == "CONSTRAINTS") {
             setSessionConstraints(s, set.value, set.valueOffset);
+        } else if (name == "ISOLATION_LEVEL") {
+            // The isolation of the transactions that begin from now on.
+            std::string v = upper(set.value);
+            std::erase(v, ' ');
+            std::replace(v.begin(), v.end(), '_', ' ');
+            if (v == "SERIALIZABLE")
+                s.reads->sessionSerializable = true;
+            else if (v == "READ COMMITTED" || v == "READCOMMITTED")
+                s.reads->sessionSerializable = false;
+            else
+                throw oraError(2248, "invalid option for ALTER SESSION", set.valueOffset);
         } else if (name == "PLSQL_CCFLAGS") {
             plsql::checkCcflags(set.value, set.valueOffset);
             s.plsqlCcflags = set.value;
@@ -842,13 +879,13 @@ ExecResult lockTableStmt(SessionState& s, const sql::LockTableStmt& l)
         if (!session::temporaryDuration(s.conn, ref->objectId))
             ids.push_back(ref->objectId);
     }
-    int64_t lockMark = s.db->locks.mark(s.sid);
+    int64_t lockMark = s.db->locks.mark(s.lockHolder);
     try {
         auto policy = waitPolicy(s, l.nowait, l.wait ? static_cast<int>(*l.wait) : -1);
         for (int64_t id : ids)
             lockTable(s, id, tableMode(l.mode), policy);
     } catch (...) {
-        s.db->locks.releaseAfter(s.sid, lockMark);
+        s.db->locks.releaseAfter(s.lockHolder, lockMark);
         throw;
     }
     s.inTransaction = true;
@@ -885,6 +922,10 @@ ExecResult control(SessionState& s, const sql::Statement& stmt)
             throw oraError(1453, "SET TRANSACTION must be first statement of transaction", stmt.offset);
         auto* st = stmt.as<sql::SetTransactionStmt>();
         s.readOnlyTransaction = st->mode == sql::SetTransactionStmt::Mode::ReadOnly;
+        // READ ONLY and SERIALIZABLE read the database as it is now for the whole transaction.
+        if (st->mode == sql::SetTransactionStmt::Mode::ReadOnly
+            || st->mode == sql::SetTransactionStmt::Mode::Serializable)
+            session::beginTransactionSnapshot(s, st->mode == sql::SetTransactionStmt::Mode::Serializable);
         s.inTransaction = true;
         break;
     }
@@ -978,7 +1019,11 @@ ExecResult execute(SessionState& s, std::string_view sql, std::vector<Bind>& bin
     s.interrupted = false;
     struct Revalidated {
         SessionState& s;
-        ~Revalidated() { plsql::storeRevalidated(s); }
+        ~Revalidated()
+        {
+            plsql::storeRevalidated(s);
+            storeRevalidatedViews(s);
+        }
     } revalidated { s };
     return executeNested(s, sql, binds);
 }
@@ -1040,6 +1085,8 @@ ExecResult executeNested(SessionState& s, std::string_view sql, std::vector<Bind
             return explainPlan(s, *stmt.as<sql::ExplainPlanStmt>(), sql);
         case sql::StatementKind::Analyze:
             return analyze(s, *stmt.as<sql::AnalyzeStmt>(), sql);
+        case sql::StatementKind::Call:
+            return callRoutine(s, *stmt.as<sql::CallStmt>(), binds);
         case sql::StatementKind::PlSql:
             if (stmt.as<sql::PlSqlStmt>()->unit != sql::PlSqlStmt::Unit::AnonymousBlock)
                 return executeDdl(s, stmt, sql);

@@ -159,7 +159,7 @@ ExecResult explainPlan(SessionState& s, const sql::ExplainPlanStmt& stmt, std::s
 
     const bool wasInTransaction = s.inTransaction;
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     try {
         for (const PlanRow& row : plan) {
             std::vector<Bind> binds;

@@ -2,6 +2,7 @@
 #include "engine/exec/insert_source.h"
 
 #include "engine/exec/binds.h"
+#include "engine/session/read_consistency.h"
 #include "engine/storage/sqlite.h"
 
 #include <mutex>
@@ -14,14 +15,18 @@ const std::string kTable = "temp.ORA_INSERT_SRC";
 
 } // namespace
 
-std::string putSourceAside(SessionState& s, const bind::BoundStatement& b, const std::vector<Bind>& binds)
+std::string putSourceAside(SessionState& s, CachedStatement& entry, const std::vector<Bind>& binds)
 {
+    const bind::BoundStatement& b = *entry.bound;
     const std::string source = b.sql.substr(b.insertSourceAt, b.insertSourceLength);
     std::lock_guard conn(s.connMutex);
     storage::exec(s.conn, "DROP TABLE IF EXISTS " + kTable);
     // The columns as the query names them (c1, c2, ...), which the statement reads; LIMIT 0 calls nothing.
     storage::exec(s.conn, "CREATE TABLE " + kTable + " AS SELECT * FROM " + source + " LIMIT 0");
-    storage::Stmt q(s.conn, "SELECT * FROM " + source);
+    // The query reads as of the statement's start, as any DML's source does, not another transaction's rows.
+    session::StatementReads reads(s, entry.tables());
+    const std::string query = "SELECT * FROM " + source;
+    storage::Stmt q(s.conn, reads.sql(query));
     bindParameters(q.get(), b, binds, s.fctx);
     const int columns = sqlite3_column_count(q.get());
     std::string insert = "INSERT INTO " + kTable + " VALUES (";
@@ -30,7 +35,9 @@ std::string putSourceAside(SessionState& s, const bind::BoundStatement& b, const
     storage::Stmt ins(s.conn, insert + ")");
     // Each row is written as it is read: the query's next row may call a function whose autonomous COMMIT must
     // find no statement of the connection writing.
-    while (q.step()) {
+    bool row = q.step();
+    reads.started();
+    for (; row; row = q.step()) {
         for (int i = 0; i < columns; ++i)
             sqlite3_bind_value(ins.get(), i + 1, sqlite3_column_value(q.get(), i));
         ins.run();

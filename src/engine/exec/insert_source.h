@@ -20,9 +20,9 @@ inline bool readsSourceFirst(const CachedStatement& entry)
     return entry.callsStoredCode && entry.bound->insertSourceLength > 0;
 }
 
-// Reads the source's rows into the temp table; gives the statement's SQL that reads them from there (it has no
-// parameters left).
-std::string putSourceAside(SessionState& s, const bind::BoundStatement& b, const std::vector<Bind>& binds);
+// Reads the source's rows into the temp table, at the statement's snapshot (read consistency); gives the
+// statement's SQL that reads them from there (it has no parameters left).
+std::string putSourceAside(SessionState& s, CachedStatement& entry, const std::vector<Bind>& binds);
 
 // The rows go once the statement ended.
 void dropSourceAside(SessionState& s);

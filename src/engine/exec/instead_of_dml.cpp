@@ -76,7 +76,7 @@ ExecResult runInsteadOf(SessionState& s, const bind::BoundStatement& b, std::vec
     result.kind = b.kind;
     const bool wasInTransaction = s.inTransaction;
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     static thread_local int statements = 0;
     const std::string remoteMark = "ORA$INSTEAD_OF_STATEMENT_" + std::to_string(++statements);
     link::savepointRemote(s, remoteMark);

@@ -185,6 +185,21 @@ const TableKeys& KeyCache::keysOf(SessionState& s, int64_t object)
     for (const catalog::ColumnRow& c : cat.columns(object))
         physical[c.col] = c.physicalName;
     storage::Stmt exists(s.conn, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    // A key over the columns numbered `cols`, found by their positions in the physical table.
+    auto addKey = [&](int64_t indexId, const std::vector<int>& cols) {
+        UniqueKey k;
+        k.indexId = indexId;
+        for (int col : cols) {
+            auto name = physical.find(col);
+            auto pos = name == physical.end() ? positions.end() : positions.find(name->second);
+            if (pos == positions.end())
+                return;
+            k.positions.push_back(pos->second);
+            k.columns.push_back(name->second);
+        }
+        if (!k.positions.empty())
+            t->keys.push_back(std::move(k));
+    };
     for (int64_t index : cat.indexesOf(object)) {
         if (!cat.indexIsUnique(index))
             continue;
@@ -194,20 +209,19 @@ const TableKeys& KeyCache::keysOf(SessionState& s, int64_t object)
         exists.reset();
         if (!enforced)
             continue;
-        UniqueKey k;
-        k.indexId = index;
-        for (int col : cat.indexColumns(index)) {
-            auto name = physical.find(col);
-            auto pos = name == physical.end() ? positions.end() : positions.find(name->second);
-            if (pos == positions.end()) {
-                k.positions.clear();
-                break;
-            }
-            k.positions.push_back(pos->second);
-            k.columns.push_back(name->second);
-        }
-        if (!k.positions.empty())
-            t->keys.push_back(std::move(k));
+        addKey(index, cat.indexColumns(index));
+    }
+    // A key whose index does not hold it unique alone has a unique index of its own, "K<con#>"
+    // (exec/key_indexes.cpp): its key is locked under the constraint's number, negated.
+    for (const catalog::ConstraintRow& c : cat.constraints(object)) {
+        if ((c.type != catalog::kConPrimary && c.type != catalog::kConUnique) || !c.enabled || c.deferrable)
+            continue;
+        exists.bind(1, "K" + std::to_string(c.id));
+        bool own = exists.step();
+        exists.reset();
+        if (!own)
+            continue;
+        addKey(-c.id, c.columns);
     }
     slot = std::move(t);
     return *slot;
@@ -265,7 +279,7 @@ std::vector<locks::KeyId> currentKeys(SessionState& s, const TableKeys& t, const
 
 void KeyProbe::found(int64_t object, int64_t row)
 {
-    if (s_.db->locks.keyAddingHolder(s_.sid, object, row) != 0)
+    if (s_.db->locks.keyAddingHolder(s_.lockHolder, object, row) != 0)
         hits_.push_back(row);
 }
 
@@ -368,9 +382,9 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
         bool othersRemovedKeys = false;
         try {
             if (insertKeys)
-                othersRemovedKeys = lm.lockRowsAddingKeys(s.sid, object, rows, nowait);
+                othersRemovedKeys = lm.lockRowsAddingKeys(s.lockHolder, object, rows, nowait);
             else
-                lm.lockRows(s.sid, object, rows, nowait);
+                lm.lockRows(s.lockHolder, object, rows, nowait);
         } catch (const Error& e) {
             if (e.code() != 54)
                 throw;
@@ -383,11 +397,11 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
             bool onlyNumbers = object == insertTarget;
             for (int64_t row : rows) {
                 int64_t holder = lm.rowHolder(object, row);
-                if (holder != 0 && holder != s.sid && !inserted.count(row))
+                if (holder != 0 && holder != s.lockHolder && !inserted.count(row))
                     onlyNumbers = false;
             }
             if (onlyNumbers)
-                c.renumberAbove = std::max(c.renumberAbove, lm.highestRowOfOthers(s.sid, object));
+                c.renumberAbove = std::max(c.renumberAbove, lm.highestRowOfOthers(s.lockHolder, object));
             else
                 c.rows[object] = std::move(rows);
             continue;
@@ -395,7 +409,7 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
         if (insertKeys) {
             // Another session removed keys of this table: the statement may not add one of them until it ends.
             if (othersRemovedKeys)
-                for (locks::KeyId& k : lm.heldByOthers(s.sid, currentKeys(s, *insertKeys, rows)))
+                for (locks::KeyId& k : lm.heldByOthers(s.lockHolder, currentKeys(s, *insertKeys, rows)))
                     c.keys.push_back(std::move(k));
             continue;
         }
@@ -403,11 +417,11 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
         if (keys.keys.empty())
             continue;
         KeyChanges kc = keyChanges(s, keys, records);
-        lm.lockKeys(s.sid, kc.removed);
-        if (kc.addedRows.empty() || !lm.markKeysAdded(s.sid, object, kc.addedRows))
+        lm.lockKeys(s.lockHolder, kc.removed);
+        if (kc.addedRows.empty() || !lm.markKeysAdded(s.lockHolder, object, kc.addedRows))
             continue;
         // Another session removed keys of this table: the statement may not add one of them until it ends.
-        for (locks::KeyId& k : lm.heldByOthers(s.sid, currentKeys(s, keys, kc.addedRows)))
+        for (locks::KeyId& k : lm.heldByOthers(s.lockHolder, currentKeys(s, keys, kc.addedRows)))
             c.keys.push_back(std::move(k));
     }
     return c;
@@ -416,8 +430,8 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
 void waitOut(SessionState& s, const ChangeConflict& c, const locks::WaitPolicy& policy)
 {
     for (const auto& [object, rows] : c.rows)
-        s.db->locks.lockRows(s.sid, object, rows, policy);
-    s.db->locks.waitForKeys(s.sid, c.keys, policy);
+        s.db->locks.lockRows(s.lockHolder, object, rows, policy);
+    s.db->locks.waitForKeys(s.lockHolder, c.keys, policy);
 }
 
 } // namespace engine::exec

@@ -9,6 +9,7 @@
 #include "engine/exec/cursor.h"
 #include "engine/exec/deferred_constraints.h"
 #include "engine/link/links.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/session/transaction.h"
 #include "engine/storage/database_state.h"
@@ -130,7 +131,11 @@ void RowWrites::stage()
     const bool update = b_.kind == StatementKind::Update;
     // The values may take a sequence's NEXTVAL, which writes it: they are read inside the write transaction.
     session::WriteScope w(s_);
-    PreparedPool::Lease q = prepared(s_, source.sql);
+    // A consistent read, as the statement's own query: another transaction's uncommitted rows are not its source.
+    std::vector<std::string> tables;
+    session::tablesIn(source.sql, tables);
+    session::StatementReads reads(s_, tables);
+    PreparedPool::Lease q = prepared(s_, reads.sql(source.sql));
     bindParameters(q.get(), b_, binds_, s_.fctx);
     while (q->step()) {
         int at = 0;

@@ -1,25 +1,55 @@
 // Statement cache.
 #include "engine/exec/statement_cache.h"
 
+#include "engine/session/read_consistency.h"
 #include "engine/storage/sqlite.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace engine::exec {
+
+namespace {
+
+// Variants kept per statement: the sets of tables read through snapshot relations it met lately.
+constexpr size_t kMaxVariants = 4;
+
+} // namespace
 
 CachedStatement::~CachedStatement()
 {
     for (sqlite3_stmt* s : idle)
         sqlite3_finalize(s);
+    for (Variant& v : variants)
+        for (sqlite3_stmt* s : v.idle)
+            sqlite3_finalize(s);
 }
 
-sqlite3_stmt* CachedStatement::take(sqlite3* db)
+sqlite3_stmt* CachedStatement::take(sqlite3* db, const std::string* variant)
 {
-    if (!idle.empty()) {
-        sqlite3_stmt* s = idle.back();
-        idle.pop_back();
+    std::vector<sqlite3_stmt*>* pool = &idle;
+    const std::string* sql = &bound->sql;
+    if (variant && *variant != bound->sql) {
+        auto it = std::find_if(variants.begin(), variants.end(), [&](const Variant& v) { return v.sql == *variant; });
+        if (it == variants.end()) {
+            if (variants.size() >= kMaxVariants) {
+                for (sqlite3_stmt* s : variants.front().idle)
+                    sqlite3_finalize(s);
+                variants.erase(variants.begin());
+            }
+            variants.push_back({ *variant, {} });
+            it = std::prev(variants.end());
+        }
+        pool = &it->idle;
+        sql = &it->sql;
+    }
+    if (!pool->empty()) {
+        sqlite3_stmt* s = pool->back();
+        pool->pop_back();
         return s;
     }
     sqlite3_stmt* s = nullptr;
-    int rc = storage::prepare(db, bound->sql, SQLITE_PREPARE_PERSISTENT, &s);
+    int rc = storage::prepare(db, *sql, SQLITE_PREPARE_PERSISTENT, &s);
     if (rc != SQLITE_OK)
         throw storage::sqliteError(db, rc);
     return s;
@@ -29,10 +59,37 @@ void CachedStatement::giveBack(sqlite3_stmt* stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (idle.size() < 4)
-        idle.push_back(stmt);
+    std::vector<sqlite3_stmt*>* pool = &idle;
+    if (!variants.empty()) {
+        const char* text = sqlite3_sql(stmt);
+        if (text && bound->sql != text) {
+            auto it = std::find_if(variants.begin(), variants.end(), [&](const Variant& v) { return v.sql == text; });
+            if (it == variants.end()) {
+                sqlite3_finalize(stmt);
+                return;
+            }
+            pool = &it->idle;
+        }
+    }
+    if (pool->size() < 4)
+        pool->push_back(stmt);
     else
         sqlite3_finalize(stmt);
+}
+
+const std::vector<std::string>& CachedStatement::tables()
+{
+    if (tablesKnown)
+        return tableNames;
+    const bind::BoundStatement& b = *bound;
+    session::tablesIn(b.sql, tableNames);
+    if (b.dmlTarget)
+        session::tablesIn(b.dmlTarget->rowsSql, tableNames);
+    session::tablesIn(b.restrictedSql, tableNames);
+    for (const bind::RowLockTarget& t : b.lockTargets)
+        session::tablesIn(t.rowsSql, tableNames);
+    tablesKnown = true;
+    return tableNames;
 }
 
 StatementCache::Key StatementCache::key(std::string_view sql, const std::string& schema)

@@ -25,9 +25,21 @@ struct CachedStatement {
     bool callsStoredCode = false;
     // Prepared statements of bound->sql not in use; a cursor takes one and gives it back when it is done.
     std::vector<sqlite3_stmt*> idle;
+    // The same for texts that read some tables through their snapshot relations (session/read_consistency.h).
+    struct Variant {
+        std::string sql;
+        std::vector<sqlite3_stmt*> idle;
+    };
+    std::vector<Variant> variants;
+    // The physical tables the statement's texts name, worked out once (tables()).
+    std::vector<std::string> tableNames;
+    bool tablesKnown = false;
     ~CachedStatement();
-    sqlite3_stmt* take(sqlite3* db); // throws Error
+    // A prepared statement of bound->sql, or of the given variant of it. Throws Error.
+    sqlite3_stmt* take(sqlite3* db, const std::string* variant = nullptr);
     void giveBack(sqlite3_stmt* stmt);
+    // The physical tables the statement reads or changes (every text of it).
+    const std::vector<std::string>& tables();
 };
 
 class StatementCache {

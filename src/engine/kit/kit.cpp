@@ -6,8 +6,12 @@
 #include "engine/kit/server_logs.h"
 #include "engine/session/session_state.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <filesystem>
 #include <mutex>
@@ -45,8 +49,8 @@ void removeDatabaseFiles(const std::string& dir, bool removeDir)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (const char* name :
-        { "database.sqlite", "database.sqlite-wal", "database.sqlite-shm", "database.sqlite.new", "database.lock" })
+    for (const char* name : { "database.sqlite", "database.sqlite-wal", "database.sqlite-shm", "database.sqlite.new",
+             "database.lock", kitVersionFileName })
         fs::remove(fs::path(dir) / name, ec);
     fs::remove_all(fs::path(dir) / "files", ec);
     fs::remove_all(fs::path(projectFilesDir(dir)), ec);
@@ -65,6 +69,15 @@ KitError::KitError(const Error& cause, std::string file, int line)
 }
 
 namespace {
+
+// Marks a database as made by this kit.
+void stampKitVersion(const std::string& dir)
+{
+    QSaveFile stamp(QDir(QString::fromStdString(dir)).filePath(QLatin1String(kitVersionFileName)));
+    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(QByteArray::fromStdString(kitVersion())) < 0
+        || !stamp.commit())
+        throw oraError(29285, "file write error (" + stamp.fileName().toStdString() + ")");
+}
 
 std::vector<KitFile> filesIn(const QString& folder)
 {
@@ -106,11 +119,61 @@ void createAuditDatabase(const std::string& dir)
         std::unique_ptr<Session> system = db->logOn("SYSTEM", "MANAGER");
         for (const KitFile& f : filesIn(QStringLiteral(":/kit/vexoaudt")))
             runScript(*system, "vexoaudt/" + f.name, f.text);
+        stampKitVersion(db->directory());
     } catch (...) {
         std::string where = db->directory();
         db.reset();
         removeDatabaseFiles(where, !dirExisted);
         throw;
+    }
+}
+
+std::string kitVersion()
+{
+    initKitResources();
+    static const std::string version = [] {
+        QStringList paths;
+        QDirIterator it(QStringLiteral(":/kit"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (const QString& path : paths) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            digest.addData(path.toUtf8());
+            digest.addData(QByteArrayView("\0", 1));
+            digest.addData(f.readAll());
+            digest.addData(QByteArrayView("\0", 1));
+        }
+        return digest.result().toHex().left(16).toStdString();
+    }();
+    return version;
+}
+
+bool madeByThisKit(const std::string& dir)
+{
+    QFile stamp(QDir(QString::fromStdString(dir)).filePath(QLatin1String(kitVersionFileName)));
+    if (!stamp.open(QIODevice::ReadOnly))
+        return false;
+    return stamp.readAll().trimmed().toStdString() == kitVersion();
+}
+
+void writeHostingFiles(const std::string& dataDir)
+{
+    initKitResources();
+    const QDir root(QString::fromStdString(dataDir));
+    QDirIterator it(QStringLiteral(":/kit/hosting"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString relative = from.mid(QStringLiteral(":/kit/hosting/").size());
+        const QString to = root.filePath(relative);
+        QFile source(from);
+        QSaveFile target(to);
+        if (!QDir().mkpath(QFileInfo(to).path()) || !source.open(QIODevice::ReadOnly)
+            || !target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0 || !target.commit())
+            throw oraError(29285, "file write error (" + to.toStdString() + ")");
     }
 }
 
@@ -166,6 +229,7 @@ std::shared_ptr<Database> createDemoDatabase(const std::string& dir, const Progr
         writeServerLogs(db->directory() + "/files", QDate::currentDate());
         // The backup job keeps its history beside the database.
         writeBackupHistory(db->directory() + "/backup", QDate::currentDate());
+        stampKitVersion(db->directory());
         const std::string audit = auditDatabaseDir(db->directory());
         if (!Database::exists(audit)) {
             createAuditDatabase(audit);

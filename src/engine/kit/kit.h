@@ -76,6 +76,19 @@ void copyDatabase(const std::string& from, const std::string& to);
 // template's files into dir, which must not hold a database already. Safe to call from several threads.
 void demoTemplate(const std::string& dir);
 
+// The kit's version: a digest of every file the kit is made of (the scripts, the audit database's, the hosting
+// files). A database the kit made carries it in the file kitVersionFileName of its directory, so that a program whose
+// kit changed knows that its demo is out of date.
+std::string kitVersion();
+inline constexpr const char* kitVersionFileName = "kit.version";
+// Whether the database in dir was made by this very kit (its version file holds kitVersion()).
+bool madeByThisKit(const std::string& dir);
+
+// The files of the several-installations window that belong to the demo: the audit units every installation compiles
+// into dataDir/MU_proc and the import logs of the installation ZAS2 into dataDir/importlog. Written anew each time,
+// since they belong to the demo they came with. Throws Error (ORA-29285) when a file cannot be written.
+void writeHostingFiles(const std::string& dataDir);
+
 // Users of the demo database and their passwords (also in the README).
 struct DemoUser {
     const char* name;

@@ -78,6 +78,8 @@ bool LockManager::closesCycle(int64_t session, const Wait& w) const
             return true;
         if (!seen.insert(s).second)
             continue;
+        if (auto sus = suspended_.find(s); sus != suspended_.end())
+            todo.push_back(sus->second);
         auto it = waits_.find(s);
         if (it == waits_.end())
             continue;
@@ -423,6 +425,18 @@ bool LockManager::holdsAny(int64_t session)
 {
     std::lock_guard lk(mutex_);
     return held_.count(session) > 0;
+}
+
+void LockManager::suspend(int64_t caller, int64_t autonomous)
+{
+    std::lock_guard lk(mutex_);
+    suspended_[caller] = autonomous;
+}
+
+void LockManager::resume(int64_t caller)
+{
+    std::lock_guard lk(mutex_);
+    suspended_.erase(caller);
 }
 
 LockManager::Snapshot LockManager::snapshot()

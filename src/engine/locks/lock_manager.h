@@ -92,6 +92,11 @@ public:
     // Wakes every waiter so an interrupted one notices.
     void wakeAll();
 
+    // An autonomous transaction runs while its caller waits for it to return: a wait of the autonomous
+    // transaction for a lock its caller holds is a deadlock (ORA-00060), as Oracle reports it.
+    void suspend(int64_t caller, int64_t autonomous);
+    void resume(int64_t caller);
+
     // Whether the session holds the table in EXCLUSIVE mode: then no other session holds or can take a lock of any
     // of its rows until the session's transaction ends.
     bool holdsExclusive(int64_t session, int64_t object);
@@ -170,6 +175,8 @@ private:
     std::unordered_map<int64_t, std::vector<Held>> held_;
     std::unordered_map<int64_t, std::vector<KeyId>> heldKeys_;
     std::unordered_map<int64_t, Wait> waits_;
+    // Callers waiting for their autonomous transactions to return.
+    std::unordered_map<int64_t, int64_t> suspended_;
 };
 
 } // namespace engine::locks

@@ -5,6 +5,7 @@
 #include "engine/exec/dml_triggers.h"
 #include "engine/plsql/sql_functions.h"
 #include "engine/plsql/values.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/transaction.h"
 #include "engine/storage/database_state.h"
 #include "engine/undo/undo_log.h"
@@ -32,8 +33,12 @@ AutonomousTransaction::AutonomousTransaction(SessionState& s)
     }
     std::lock_guard conn(s.connMutex);
     ++nesting;
+    // The caller's changes are on the connection the autonomous transaction reads: registered, they are hidden
+    // from it as any other open transaction's (read consistency).
+    s.undo->registerPending();
+    s.suspendedTransactions.push_back(s.undo->txn());
     callerUndo_ = std::move(s.undo);
-    s.undo = std::make_unique<undo::UndoLog>(s.conn, -(s.sid * 1000 + nesting), &s.db->undoSeq);
+    s.undo = std::make_unique<undo::UndoLog>(s.conn, -(s.sid * 1000 + nesting), &s.db->undoSeq, &s.db->versions);
     s.undo->setCapturing(callerUndo_->capturing());
     callerSavepoints_ = std::move(s.savepoints);
     s.savepoints.clear();
@@ -44,8 +49,12 @@ AutonomousTransaction::AutonomousTransaction(SessionState& s)
     callerTransactionEnds_ = s.transactionEnds;
     callerReadOnly_ = s.readOnlyTransaction;
     s.readOnlyTransaction = false;
-    callerLockFloor_ = s.lockFloor;
-    s.lockFloor = s.db->locks.mark(s.sid);
+    // Its locks are its own: a row its caller holds makes it wait, and since the caller waits for it to return,
+    // that is a deadlock.
+    callerLockHolder_ = s.lockHolder;
+    s.lockHolder = autonomousLockHolder(s.sid, nesting);
+    s.db->locks.suspend(callerLockHolder_, s.lockHolder);
+    callerSnapshot_ = session::suspendTransactionSnapshot(s);
     callerSqlFunctionDepth_ = beginAutonomousSqlLevel();
     hiddenTriggers_ = exec::hideFiringTriggers(s);
 }
@@ -68,14 +77,17 @@ AutonomousTransaction::~AutonomousTransaction()
     s_.inTransaction = callerInTransaction_;
     s_.transactionEnds = callerTransactionEnds_;
     s_.readOnlyTransaction = callerReadOnly_;
-    s_.lockFloor = callerLockFloor_;
+    s_.db->locks.releaseAll(s_.lockHolder);
+    s_.db->locks.resume(callerLockHolder_);
+    s_.lockHolder = callerLockHolder_;
+    s_.suspendedTransactions.pop_back();
+    session::resumeTransactionSnapshot(s_, callerSnapshot_);
     --nesting;
 }
 
 bool AutonomousTransaction::pending() const
 {
-    return s_.inTransaction || s_.undo->mark() > 0 || s_.undo->hasPersisted()
-        || s_.db->locks.mark(s_.sid) > s_.lockFloor;
+    return s_.inTransaction || s_.undo->mark() > 0 || s_.undo->hasPersisted() || s_.db->locks.holdsAny(s_.lockHolder);
 }
 
 void AutonomousTransaction::rollbackOwn()
@@ -85,10 +97,7 @@ void AutonomousTransaction::rollbackOwn()
         s_.undo->undoTo(0);
         s_.undo->discardAll();
     }
-    if (s_.lockFloor > 0)
-        s_.db->locks.releaseAfter(s_.sid, s_.lockFloor);
-    else
-        s_.db->locks.releaseAll(s_.sid);
+    s_.db->locks.releaseAll(s_.lockHolder);
     s_.savepoints.clear();
     s_.constraintModes.clear();
     s_.inTransaction = false;

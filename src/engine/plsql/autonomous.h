@@ -2,6 +2,7 @@
 // same session. Its COMMIT and ROLLBACK end only its own work; leaving it with work pending is ORA-06519.
 #pragma once
 
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 
 #include <cstdint>
@@ -32,7 +33,8 @@ private:
     bool callerInTransaction_ = false;
     uint64_t callerTransactionEnds_ = 0; // the autonomous transaction's ends are not its caller's
     bool callerReadOnly_ = false;
-    int64_t callerLockFloor_ = 0;
+    int64_t callerLockHolder_ = 0;
+    session::TransactionSnapshot callerSnapshot_;
     int callerSqlFunctionDepth_ = 0;
     int hiddenTriggers_ = 0;
 };

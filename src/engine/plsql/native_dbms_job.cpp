@@ -114,7 +114,7 @@ void lockJob(SessionState& s, int64_t job)
     session::releaseWriteLock(s);
     locks::WaitPolicy policy;
     policy.interrupted = &s.interrupted;
-    s.db->locks.lockRows(s.sid, jobs::kJobLockObject, { job }, policy);
+    s.db->locks.lockRows(s.lockHolder, jobs::kJobLockObject, { job }, policy);
     s.inTransaction = true;
     jobs::coordinatorOf(s).noteChange(s.sid);
 }

@@ -1,7 +1,10 @@
-// UTL_FILE: text files in the database's server directories. The directory a program may use is the database's
-// own "files" directory (also named '.'), or one listed in the utl_file_dir property; a file name is a plain name
-// in that directory, so no call reaches a file outside it.
+// UTL_FILE: text files in the database's server directories. A location is a directory object's name (READ to
+// read through it, WRITE to write, granted to the user whose rights are in force), the database's own "files"
+// directory (also named '.'), or one listed in the utl_file_dir property; a file name is a plain name in that
+// directory, so no call reaches a file outside it.
+#include "engine/catalog/schema.h"
 #include "engine/plsql/native_state.h"
+#include "engine/priv/privileges.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -88,13 +91,40 @@ std::vector<std::string> listedDirectories(SessionState& s)
     return dirs;
 }
 
+// The path of the directory object named exactly `location` (names are case sensitive here, as in Oracle), after
+// checking the privilege the call needs on it: ACCESS_DENIED without it.
+std::optional<std::string> directoryObject(SessionState& s, const std::string& location, priv::ObjectPrivilege need)
+{
+    int64_t id = 0;
+    std::string path;
+    {
+        std::lock_guard conn(s.connMutex);
+        storage::Stmt q(s.conn, R"(SELECT o."OBJ#", d."OS_PATH" FROM "OBJ$" o JOIN "DIR$" d ON d."OBJ#" = o."OBJ#"
+            WHERE o."OWNER#" = ?1 AND o."NAME" = ?2 AND o."TYPE#" = ?3)");
+        q.bind(1, static_cast<int64_t>(catalog::kSysUser)).bind(2, location);
+        q.bind(3, static_cast<int64_t>(catalog::kTypeDirectory));
+        if (!q.step())
+            return std::nullopt;
+        id = q.int64(0);
+        path = q.text(1);
+    }
+    const std::string& definer = s.fctx.currentUser;
+    const bool allowed = definer.empty() ? priv::hasObjectPrivilege(s, id, need)
+                                         : priv::userHasObjectPrivilege(s, definer, id, need);
+    if (!allowed)
+        fail(29289, "directory access denied");
+    return normalDirectory(path);
+}
+
 // The directory a location names, or INVALID_PATH.
-std::string directoryOf(NativeCall& c, size_t i)
+std::string directoryOf(NativeCall& c, size_t i, priv::ObjectPrivilege need)
 {
     if (isNull(c, i))
         invalidPath();
     SessionState& s = c.session;
     std::string location = text(c, i);
+    if (auto path = directoryObject(s, location, need))
+        return *path;
     std::error_code ec;
     fs::path own = fs::path(s.db->dir) / "files";
     fs::create_directories(own, ec);
@@ -168,10 +198,10 @@ void closeFile(OpenFile& f)
 
 std::optional<Value> fopenCall(NativeCall& c)
 {
-    std::string dir = directoryOf(c, 0);
-    std::string name = fileNameOf(c, 1);
-    std::string mode = text(c, 2);
+    std::string mode = isNull(c, 2) ? std::string() : text(c, 2);
     std::transform(mode.begin(), mode.end(), mode.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::string dir = directoryOf(c, 0, mode.rfind('r', 0) == 0 ? priv::ObjectPrivilege::Read : priv::ObjectPrivilege::Write);
+    std::string name = fileNameOf(c, 1);
     if (mode == "rb" || mode == "wb" || mode == "ab")
         fail(3001, "unimplemented feature: UTL_FILE byte mode");
     if (mode != "r" && mode != "w" && mode != "a")
@@ -348,7 +378,7 @@ std::optional<Value> fflushCall(NativeCall& c)
 
 std::optional<Value> fremove(NativeCall& c)
 {
-    fs::path path = fs::path(directoryOf(c, 0)) / fileNameOf(c, 1);
+    fs::path path = fs::path(directoryOf(c, 0, priv::ObjectPrivilege::Write)) / fileNameOf(c, 1);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::is_symlink(path, ec))
         invalidOperation();
@@ -359,8 +389,8 @@ std::optional<Value> fremove(NativeCall& c)
 
 std::optional<Value> frename(NativeCall& c)
 {
-    fs::path from = fs::path(directoryOf(c, 0)) / fileNameOf(c, 1);
-    fs::path to = fs::path(directoryOf(c, 2)) / fileNameOf(c, 3);
+    fs::path from = fs::path(directoryOf(c, 0, priv::ObjectPrivilege::Write)) / fileNameOf(c, 1);
+    fs::path to = fs::path(directoryOf(c, 2, priv::ObjectPrivilege::Write)) / fileNameOf(c, 3);
     bool overwrite = boolean(c, 4, false);
     std::error_code ec;
     if (!fs::is_regular_file(from, ec) || fs::is_symlink(from, ec))

@@ -96,7 +96,7 @@ ExecResult execute(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
     c.binds = &binds;
     c.unit = compiled.unit.get();
     const int64_t undoMark = s.undo->mark();
-    const int64_t lockMark = s.db->locks.mark(s.sid);
+    const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     const bool wasInTransaction = s.inTransaction;
     const uint64_t transactionEnds = s.transactionEnds;
     try {

@@ -11,6 +11,7 @@
 #include "engine/plsql/stored_units.h"
 #include "engine/plsql/table_collection.h"
 #include "engine/priv/privileges.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/sqlite.h"
 
@@ -80,6 +81,8 @@ void runCall(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rows, in
         return;
     }
     const SqlFunctionRef ref = reg.refs[static_cast<size_t>(token)];
+    // The calling statement has begun its read; the function's own statements run inside it.
+    session::SqlFunctionCall call(*s);
     if (ref.unitId < 0) {
         callNative(ctx, *s, ref.member, argc - 1, argv + 1);
         return;

@@ -14,6 +14,7 @@
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -424,6 +425,15 @@ std::shared_ptr<LoadedUnit> loadForCall(Ctx& c, int64_t objectId)
         if (!out->errors.empty())
             throw errorsOf(hasErrors(body ? bodyWord(lu->info) : objectWord(lu->info.type), lu->info), lu->info);
         lu->runnable = std::move(out);
+        // A unit or body the catalog has INVALID compiled now: stored VALID when the call ends, as in unitCompiles.
+        for (int64_t id : { lu->info.id, lu->bodyId }) {
+            if (!id)
+                continue;
+            auto o = catalog::Catalog(s.conn).objectById(id);
+            if (o && o->status != catalog::kStatusValid
+                && std::find(s.revalidatedUnits.begin(), s.revalidatedUnits.end(), id) == s.revalidatedUnits.end())
+                s.revalidatedUnits.push_back(id);
+        }
         lu->state = std::make_shared<Frame>();
         lu->state->slots.resize(static_cast<size_t>(lu->runnable->unit->frameSize));
         lu->initialised = false;

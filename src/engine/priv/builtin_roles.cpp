@@ -25,7 +25,7 @@ void createBuiltInRoles(sqlite3* db)
     for (int p : resourcePrivileges())
         add(kResourceRole, p, false);
     for (const SystemPrivilegeName& p : systemPrivileges())
-        if (p.number != sys::Sysdba && p.number != sys::Sysoper)
+        if (p.kind != SystemPrivilegeName::Kind::Logon)
             add(kDbaRole, p.number, true);
     for (int r : { kConnectRole, kResourceRole, kDbaRole })
         add(catalog::kSysUser, r, true);

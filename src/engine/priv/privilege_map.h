@@ -13,11 +13,18 @@
 namespace engine::priv {
 
 struct SystemPrivilegeName {
+    // Ordinary privileges come with GRANT ALL PRIVILEGES and the DBA role; administrative ones (SELECT ANY
+    // DICTIONARY, EXEMPT ACCESS POLICY, INHERIT ANY PRIVILEGES ...) come with the DBA role only; the privileges of
+    // an administrative logon (SYSDBA, SYSOPER, SYSBACKUP ...) with neither.
+    enum class Kind { Ordinary, Administrative, Logon };
     int number; // negative, as in SYSTEM_PRIVILEGE_MAP
     const char* name;
+    Kind kind = Kind::Ordinary;
 };
 
-// Every system privilege the engine knows, in SYSTEM_PRIVILEGE_MAP's order.
+// Every system privilege of Oracle 19c's SYSTEM_PRIVILEGE_MAP, in its order. A GRANT of any of them is recorded
+// and shown by the dictionary, also where the engine has no object of that kind (CREATE MATERIALIZED VIEW,
+// QUERY REWRITE, ...), as deployment scripts grant them in one list with the privileges they need.
 const std::vector<SystemPrivilegeName>& systemPrivileges();
 std::optional<int> systemPrivilegeNumber(std::string_view name);
 std::string systemPrivilegeName(int number);
@@ -76,6 +83,8 @@ inline constexpr int CreateAnyTrigger = -152;
 inline constexpr int AlterAnyTrigger = -153;
 inline constexpr int DropAnyTrigger = -154;
 inline constexpr int GrantAnyPrivilege = -167;
+inline constexpr int CreateAnyDirectory = -177;
+inline constexpr int DropAnyDirectory = -178;
 inline constexpr int CreateType = -180;
 inline constexpr int CreateAnyType = -181;
 inline constexpr int DropAnyType = -183;

@@ -28,6 +28,8 @@ enum class ObjectPrivilege : int {
     Update = 10,
     References = 11,
     Execute = 12,
+    Read = 17, // of a directory
+    Write = 18, // of a directory
 };
 
 // Whether the session's user holds the system privilege (by its name, "SELECT ANY DICTIONARY"), directly, through

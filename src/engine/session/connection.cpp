@@ -9,6 +9,7 @@
 #include "engine/fn/registry.h"
 #include "engine/plsql/subprogram_properties.h"
 #include "engine/priv/privileges.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -113,7 +114,7 @@ void rowLockedFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     SessionState& s = sessionOf(ctx);
     int64_t holder = s.db->locks.rowHolder(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]));
-    sqlite3_result_int(ctx, holder != 0 && holder != s.sid ? 1 : 0);
+    sqlite3_result_int(ctx, holder != 0 && holder != s.lockHolder ? 1 : 0);
 }
 
 void foreignKeysImmediateFn(sqlite3_context* ctx, int, sqlite3_value**)
@@ -203,6 +204,7 @@ void registerSessionFunctions(SessionState& s)
     sqlite3_create_function(
         s.conn, kForeignKeysImmediateFunction, 0, SQLITE_UTF8, &s, foreignKeysImmediateFn, nullptr, nullptr);
     exec::registerDeferredConstraintFunctions(s);
+    registerReadFunctions(s);
     int rc = registerBuiltins(s.conn, &s.fctx);
     if (rc != SQLITE_OK)
         throw storage::sqliteError(s.conn, rc);

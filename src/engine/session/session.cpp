@@ -9,6 +9,7 @@
 #include "engine/exec/statement_cache.h"
 #include "engine/link/links.h"
 #include "engine/plsql/native.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/session/transaction.h"
 #include "engine/sql/identifier_limit.h"
@@ -27,14 +28,17 @@ SessionState::~SessionState()
     {
         std::lock_guard lk(connMutex);
         for (auto& w : openCursors)
-            if (auto core = w.lock())
+            if (auto core = w.lock()) {
+                core->ended = nullptr;
                 core->release();
+            }
         openCursors.clear();
     }
     cache.reset();
     keys.reset();
     prepared.reset();
     undo.reset();
+    reads.reset();
     if (db) {
         {
             std::lock_guard gate(db->gate);

@@ -39,12 +39,25 @@ struct NativeSessionState;
 namespace priv {
 struct PrivilegeCache;
 }
+namespace session {
+struct ReadConsistency;
+}
 
 struct Savepoint {
     std::string name;
     int64_t undoMark = 0;
     int64_t lockMark = 0;
 };
+
+// The lock holder of a session's autonomous transaction nested so deep, and the session of a holder.
+inline int64_t autonomousLockHolder(int64_t sid, int nesting)
+{
+    return sid | (int64_t(nesting) << 40);
+}
+inline int64_t sessionOfLockHolder(int64_t holder)
+{
+    return holder > 0 ? holder & ((int64_t(1) << 40) - 1) : holder;
+}
 
 struct SessionState {
     std::shared_ptr<Database> database; // keeps the database open while the session lives
@@ -68,20 +81,27 @@ struct SessionState {
 
     // Transaction.
     std::unique_ptr<undo::UndoLog> undo;
+    // The transactions of the callers of the autonomous transaction running now, outermost first: their changes
+    // are in the same SQLite transaction.
+    std::vector<int64_t> suspendedTransactions;
+    // Snapshots and snapshot relations (session/read_consistency.h).
+    std::unique_ptr<session::ReadConsistency> reads;
     bool sqliteTxnOpen = false; // our SQLite write transaction is open (guarded by db->gate)
     // WriteScopes of this session open on its thread: a stored function called by a DML statement runs its own
     // statements inside the statement's scope, which already holds the database's gate.
     int writeScopeDepth = 0;
     // Stored units a call recompiled in memory; their status is written when the call ends.
     std::vector<int64_t> revalidatedUnits;
+    // INVALID views a call bound again; compiled and stored VALID (or left INVALID) when the call ends.
+    std::vector<int64_t> revalidatedViews;
     std::atomic<bool> inTransaction { false }; // Oracle's meaning; read from any thread
     // Counts the ends of the session's transactions (COMMIT, ROLLBACK, also inside a PL/SQL call), so a call that
     // fails can tell whether the transaction it began in is still the one open.
     uint64_t transactionEnds = 0;
     std::vector<Savepoint> savepoints;
-    // The lock mark the transaction's own locks start after: 0, or an autonomous transaction's start, whose COMMIT
-    // and ROLLBACK leave its caller's locks held.
-    int64_t lockFloor = 0;
+    // Who holds the transaction's locks in the lock manager: the session (its sid), or while an autonomous
+    // transaction runs, that transaction (autonomousLockHolder), which waits for its caller's locks as for anyone's.
+    int64_t lockHolder = 0;
     std::map<int64_t, int64_t> seqCurrval; // CURRVAL per sequence
     // The global temporary tables whose rows this session keeps in its connection's temp schema, each with the
     // definition its table there was made from (session/temporary_tables.h).

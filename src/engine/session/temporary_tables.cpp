@@ -149,8 +149,9 @@ void dropTemporaryShadow(SessionState& s, int64_t table)
 void noteTemporaryRows(SessionState& s, int64_t table)
 {
     const bool bound = s.db->temporaryUse.bound(s.sid, table);
-    // An autonomous transaction (lockFloor set) shares the connection, and so the rows, with its caller.
-    if (bound && s.lockFloor == 0)
+    // An autonomous transaction shares the connection, and so the rows, with its caller.
+    const bool autonomous = s.lockHolder != s.sid;
+    if (bound && !autonomous)
         return;
     std::optional<bool> sessionDuration;
     {
@@ -159,7 +160,7 @@ void noteTemporaryRows(SessionState& s, int64_t table)
     }
     if (!sessionDuration)
         return;
-    if (s.lockFloor > 0 && !*sessionDuration) {
+    if (autonomous && !*sessionDuration) {
         // Oracle keeps an autonomous transaction's rows of a transaction-duration table apart from its caller's,
         // and refuses them where the caller has rows there.
         if (bound)
@@ -173,7 +174,7 @@ void noteTemporaryRows(SessionState& s, int64_t table)
 
 void checkAutonomousAccess(SessionState& s, const std::vector<int64_t>& objects)
 {
-    if (s.lockFloor == 0 || s.temporaryShadows.empty())
+    if (s.lockHolder == s.sid || s.temporaryShadows.empty())
         return;
     for (int64_t table : objects) {
         if (!sessionOwnsRows(s, table) || !s.db->temporaryUse.bound(s.sid, table))
@@ -191,7 +192,7 @@ void checkAutonomousAccess(SessionState& s, const std::vector<int64_t>& objects)
 void endTemporaryTransaction(SessionState& s)
 {
     // An autonomous transaction's end leaves its caller's rows as they are.
-    if (s.lockFloor > 0 || s.temporaryShadows.empty())
+    if (s.lockHolder != s.sid || s.temporaryShadows.empty())
         return;
     const std::vector<int64_t> ended = s.db->temporaryUse.endTransaction(s.sid);
     if (ended.empty())

@@ -5,6 +5,7 @@
 #include "engine/exec/deferred_constraints.h"
 #include "engine/jobs/coordinator.h"
 #include "engine/link/links.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/temporary_tables.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
@@ -25,6 +26,49 @@ void noteEndedBySqlite(SessionState& s)
     }
 }
 
+// The registered transactions whose changes the session's SQLite transaction holds: its own and those of the
+// callers of its autonomous transaction.
+std::vector<int64_t> registeredTransactions(SessionState& s)
+{
+    std::vector<int64_t> r;
+    undo::VersionStore& vs = s.db->versions;
+    if (!vs.anyRegistered())
+        return r;
+    for (int64_t t : s.suspendedTransactions)
+        if (vs.registered(t))
+            r.push_back(t);
+    if (const int64_t t = s.undo->txn(); vs.registered(t))
+        r.push_back(t);
+    return r;
+}
+
+// Commits the session's SQLite transaction to the file, its undo records still in memory written to UNDO$ first
+// (and so registered: its Oracle transaction may stay open). When registered transactions' changes reach the file
+// with it, the read gates of their tables are held meanwhile, so that no reader computes what it hides before this
+// COMMIT and reads the file after it; `then` runs under them, after the COMMIT. Throws Error.
+void commitToFile(SessionState& s, const std::function<void()>& then = {})
+{
+    s.undo->persistPending();
+    undo::VersionStore& vs = s.db->versions;
+    const std::vector<int64_t> registered = registeredTransactions(s);
+    std::vector<std::string> tables;
+    for (int64_t t : registered)
+        for (std::string& name : vs.tablesOf(t))
+            tables.push_back(std::move(name));
+    const std::vector<size_t> gates = undo::ReadGates::stripesOf(tables);
+    vs.gates.lock(gates);
+    struct Unlock {
+        undo::VersionStore& vs;
+        const std::vector<size_t>& gates;
+        ~Unlock() { vs.gates.unlock(gates); }
+    } unlock { vs, gates };
+    storage::exec(s.conn, "COMMIT");
+    for (int64_t t : registered)
+        vs.reachedFile(t);
+    if (then)
+        then();
+}
+
 // The session's open cursors read the rest of their rows into memory and end their reads of the file.
 void readCursorsAhead(SessionState& s)
 {
@@ -41,8 +85,7 @@ void commitPendingOf(SessionState& other)
     if (!other.sqliteTxnOpen)
         return;
     try {
-        other.undo->persistPending();
-        storage::exec(other.conn, "COMMIT");
+        commitToFile(other);
     } catch (const Error& e) {
         // Its transaction must not stay half in the file, nor keep SQLite's write lock from the caller.
         if (!sqlite3_get_autocommit(other.conn))
@@ -130,13 +173,15 @@ WriteScope::~WriteScope()
     sqliteMutex_.reset();
 }
 
-void WriteScope::commitSqlite()
+void WriteScope::commitSqlite(const std::function<void()>& then)
 {
-    if (!s_.sqliteTxnOpen)
+    if (!s_.sqliteTxnOpen) {
+        if (then)
+            then();
         return;
+    }
     try {
-        s_.undo->persistPending();
-        storage::exec(s_.conn, "COMMIT");
+        commitToFile(s_, then);
     } catch (const Error&) {
         noteEndedBySqlite(s_);
         throw;
@@ -154,6 +199,8 @@ void WriteScope::rollbackSqlite()
 
 void releaseWriteLock(SessionState& s)
 {
+    // Inside a statement (a trigger's, or a function's it calls) the statement holds the gate on this thread: the
+    // wait could never end (transaction.h).
     if (s.writeScopeDepth > 0)
         throw oraError(60, "deadlock detected while waiting for resource");
     std::lock_guard conn(s.connMutex);
@@ -169,15 +216,14 @@ namespace {
 
 void endTransaction(SessionState& s)
 {
-    // An autonomous transaction releases only the locks it took; its caller's stay.
-    if (s.lockFloor > 0)
-        s.db->locks.releaseAfter(s.sid, s.lockFloor);
-    else
-        s.db->locks.releaseAll(s.sid);
+    // An autonomous transaction holds only the locks it took; its caller's stay.
+    s.db->locks.releaseAll(s.lockHolder);
     s.savepoints.clear();
     s.constraintModes.clear();
     s.inTransaction = false;
     ++s.transactionEnds;
+    s.undo->endTransaction();
+    endTransactionSnapshot(s);
     jobs::transactionEnded(s);
     endTemporaryTransaction(s);
 }
@@ -189,10 +235,46 @@ void undoAll(SessionState& s)
     // SQLite transaction, which reaches the file when the statement's transaction does.
     const bool insideStatement = s.writeScopeDepth > 0;
     WriteScope w(s);
+    const int64_t txn = s.undo->txn();
     s.undo->undoTo(0);
     s.undo->discardAll();
+    // Its version chains go once the undo is in the file; inside a statement nothing of it ever reached the file.
+    undo::VersionStore& vs = s.db->versions;
     if (!insideStatement)
-        w.commitSqlite();
+        w.commitSqlite([&] { vs.rolledBack(txn); });
+    else
+        vs.rolledBack(txn);
+}
+
+// The commit of the transaction's changes, which the caller has made part of the SQLite transaction w holds.
+void commitChanges(SessionState& s, WriteScope& w, bool insideStatement)
+{
+    undo::VersionStore& vs = s.db->versions;
+    const int64_t txn = s.undo->txn();
+    bool registered = vs.registered(txn);
+    if (registered || (txn != 0 && vs.commitsRegister())) {
+        // The changes still in memory join those other connections met: a reader whose snapshot is older than this
+        // commit hides all of them or none. A transaction-long snapshot also needs them of every commit.
+        s.undo->registerPending();
+        registered = vs.registered(txn);
+    }
+    s.undo->discardAll();
+    if (insideStatement) {
+        // The statement's SQLite transaction carries the work to the file when it commits.
+        if (registered)
+            vs.committed(txn);
+        return;
+    }
+    if (registered) {
+        w.commitSqlite([&] { vs.committed(txn); });
+        return;
+    }
+    vs.beginUnregisteredCommit();
+    struct End {
+        undo::VersionStore& vs;
+        ~End() { vs.endUnregisteredCommit(); }
+    } end { vs };
+    w.commitSqlite();
 }
 
 } // namespace
@@ -235,8 +317,11 @@ void commit(SessionState& s)
     {
         std::lock_guard conn(s.connMutex);
         write = s.sqliteTxnOpen || s.undo->hasPersisted();
-        if (!write)
+        if (!write) {
             s.undo->discardAll();
+            if (s.db->versions.registered(s.undo->txn()))
+                s.db->versions.committed(s.undo->txn());
+        }
     }
     if (write) {
         const bool insideStatement = s.writeScopeDepth > 0;
@@ -246,11 +331,8 @@ void commit(SessionState& s)
             // While this commit waited for the gate, another session may have committed this one's SQLite
             // transaction and failed: that work is gone, and what is left must not commit as the whole.
             lostMeanwhile = s.undo->lost();
-            if (!lostMeanwhile) {
-                s.undo->discardAll();
-                if (!insideStatement)
-                    w.commitSqlite();
-            }
+            if (!lostMeanwhile)
+                commitChanges(s, w, insideStatement);
         } catch (const Error& e) {
             // Committed nothing. When SQLite took the work back, the transaction ends as a whole, as Oracle ends a
             // transaction whose commit failed; else it is still open and may be committed again or rolled back.
@@ -275,6 +357,8 @@ void rollback(SessionState& s)
     if (write) {
         undoAll(s);
         s.undo->clearLost();
+    } else if (s.db->versions.registered(s.undo->txn())) {
+        s.db->versions.rolledBack(s.undo->txn());
     }
     endTransaction(s);
     link::rollbackRemote(s);
@@ -287,7 +371,7 @@ void savepoint(SessionState& s, const std::string& name)
             s.savepoints.erase(it);
             break;
         }
-    s.savepoints.push_back({ name, s.undo->mark(), s.db->locks.mark(s.sid) });
+    s.savepoints.push_back({ name, s.undo->mark(), s.db->locks.mark(s.lockHolder) });
     link::savepointRemote(s, name);
     s.inTransaction = true;
 }
@@ -308,7 +392,7 @@ void rollbackToSavepoint(SessionState& s, const std::string& name)
         WriteScope w(s);
         s.undo->undoTo(sp.undoMark);
     }
-    s.db->locks.releaseAfter(s.sid, sp.lockMark);
+    s.db->locks.releaseAfter(s.lockHolder, sp.lockMark);
     s.savepoints.erase(it + 1, s.savepoints.end());
 }
 
@@ -318,7 +402,7 @@ void undoStatement(SessionState& s, int64_t undoMark, int64_t lockMark)
         WriteScope w(s);
         s.undo->undoTo(undoMark);
     }
-    s.db->locks.releaseAfter(s.sid, lockMark);
+    s.db->locks.releaseAfter(s.lockHolder, lockMark);
 }
 
 } // namespace engine::session

@@ -4,6 +4,7 @@
 
 #include "engine/session/session_state.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -55,8 +56,9 @@ public:
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
 
-    // Ends the SQLite transaction now, keeping the Oracle transaction's undo in UNDO$.
-    void commitSqlite();
+    // Ends the SQLite transaction now, keeping the Oracle transaction's undo in UNDO$; `then` runs once it is in
+    // the file, while readers of the tables of registered transactions still wait (read consistency).
+    void commitSqlite(const std::function<void()>& then = {});
     // Discards the SQLite transaction (DDL that failed: nothing of it stays).
     void rollbackSqlite();
 
@@ -70,9 +72,9 @@ private:
 };
 
 // Commits the session's open SQLite transaction (its undo kept in UNDO$) so that it holds no SQLite lock while
-// it waits for an engine lock. A wait while the session's own statement holds the gate (an autonomous routine
-// called inside a DML statement) could never end, as the holder of what it waits for needs the gate to end its
-// transaction: that is ORA-00060.
+// it waits for an engine lock. Inside a statement of the session (writeScopeDepth), which holds the gate, a wait
+// could never end: whoever holds what it waits for needs the gate to end its transaction, and an autonomous
+// routine's caller (the statement) waits for the routine. It fails at once with ORA-00060.
 void releaseWriteLock(SessionState& s);
 
 // Commits the SQLite transaction a session left open (its undo kept in UNDO$). The caller holds the database's

@@ -770,6 +770,8 @@ enum class StatementKind {
     MultiInsert,
     AlterRollbackSegment,
     SetConstraints,
+    CreateDirectory,
+    Call,
 };
 
 struct Statement : KindedNode<Statement> {
@@ -1005,6 +1007,75 @@ struct AlterSessionStmt : Statement {
 
 enum class ConstraintType { NotNull, Null, Check, PrimaryKey, Unique, ForeignKey };
 
+// Physical attributes of a table, index, partition or LOB segment: they change no result here and are kept for
+// the dictionary, as deployment scripts write them.
+struct PhysicalAttributes {
+    std::optional<Identifier> tablespace;
+    std::optional<int64_t> pctFree, pctUsed, iniTrans, maxTrans;
+    // STORAGE (...): sizes in bytes
+    std::optional<int64_t> initial, next, minExtents, maxExtents, pctIncrease, freelists, freelistGroups;
+    std::optional<std::string> bufferPool; // KEEP, RECYCLE, DEFAULT
+    std::optional<bool> logging; // LOGGING / NOLOGGING
+    std::optional<bool> compress; // [ROW STORE] COMPRESS ... / NOCOMPRESS
+    std::string compressFor; // BASIC, ADVANCED, OLTP, QUERY LOW ... (tables); empty: BASIC
+    std::optional<int64_t> compressPrefix; // an index's COMPRESS n
+    std::optional<bool> cache; // CACHE / NOCACHE
+    std::optional<std::string> degree; // PARALLEL [n] / NOPARALLEL
+    std::optional<bool> rowMovement; // ENABLE / DISABLE ROW MOVEMENT
+    std::optional<bool> segmentDeferred; // SEGMENT CREATION DEFERRED / IMMEDIATE
+    bool reverse = false; // an index's REVERSE
+    std::optional<bool> visible; // an index's VISIBLE / INVISIBLE
+    bool any() const;
+};
+
+// LOB (col, ...) STORE AS [SECUREFILE | BASICFILE] [segment] [(attributes)]
+struct LobStorage {
+    std::vector<Identifier> columns;
+    std::optional<Identifier> segment;
+    std::optional<bool> securefile;
+    std::optional<bool> inRow; // ENABLE / DISABLE STORAGE IN ROW
+    std::optional<int64_t> chunk;
+    PhysicalAttributes attributes;
+    int offset = -1;
+};
+
+// A partition of a table or LOCAL index, or a subpartition (or a subpartition template's entry).
+struct PartitionDef {
+    std::optional<Identifier> name;
+    // VALUES LESS THAN (...) or VALUES (...): one expression per value, null for MAXVALUE; empty for a hash
+    // partition; isDefault for VALUES (DEFAULT).
+    std::vector<ExprPtr> values;
+    std::vector<std::string> valueTexts; // each value as written ("MAXVALUE" too)
+    bool isDefault = false;
+    std::string boundText; // the bound as written, inside the parentheses
+    PhysicalAttributes attributes;
+    std::vector<LobStorage> lobs;
+    std::vector<PartitionDef> subpartitions;
+    std::optional<int64_t> subpartitionCount; // SUBPARTITIONS n
+    int offset = -1;
+};
+
+enum class PartitionMethod { None, Range, List, Hash };
+
+// PARTITION BY RANGE | LIST | HASH (columns) [SUBPARTITION BY ... [SUBPARTITIONS n | SUBPARTITION TEMPLATE (...)]]
+// (partitions) | PARTITIONS n [STORE IN (tablespaces)]
+struct Partitioning {
+    PartitionMethod method = PartitionMethod::None;
+    std::vector<Identifier> columns;
+    std::vector<PartitionDef> partitions;
+    std::optional<int64_t> hashCount;
+    std::vector<Identifier> storeIn;
+    PartitionMethod subMethod = PartitionMethod::None;
+    std::vector<Identifier> subColumns;
+    std::vector<PartitionDef> subTemplate;
+    std::optional<int64_t> subCount;
+    int offset = -1;
+};
+
+struct CreateIndexStmt;
+
+struct CreateIndexStmt;
+
 struct Constraint {
     std::optional<Identifier> name; // CONSTRAINT name
     ConstraintType type = ConstraintType::NotNull;
@@ -1021,8 +1092,12 @@ struct Constraint {
     bool notDeferrable = false; // NOT DEFERRABLE written
     bool initiallyDeferred = false;
     bool initiallyImmediate = false; // INITIALLY IMMEDIATE written
-    bool rely = false;
-    std::string indexText; // USING INDEX ... clause as written, kept only
+    std::optional<bool> rely; // RELY / NORELY when written
+    std::string indexText; // USING INDEX ... clause as written
+    std::optional<ObjectName> usingIndex; // USING INDEX [schema.]index: the key uses that index
+    std::shared_ptr<CreateIndexStmt> usingIndexCreate; // USING INDEX (CREATE INDEX ...): made, then used
+    std::string usingIndexPhysical; // USING INDEX followed by physical attributes: those of the key's own index
+    PhysicalAttributes usingIndexAttributes;
     bool inlineConstraint = false;
     int offset = -1;
     int endOffset = -1;
@@ -1039,7 +1114,8 @@ struct SequenceOptions {
     std::optional<std::string> cache;
     bool noCache = false;
     std::optional<bool> order;
-    bool restart = false;
+    bool restart = false; // RESTART (ALTER SEQUENCE; ALTER TABLE ... MODIFY of an identity column)
+    bool startWithLimitValue = false; // START WITH LIMIT VALUE (ALTER TABLE ... MODIFY of an identity column)
 };
 
 struct ColumnDef {
@@ -1054,6 +1130,7 @@ struct ColumnDef {
     bool identityOnNull = false;
     SequenceOptions identityOptions;
     int identityOffset = -1;
+    bool dropIdentity = false; // MODIFY col DROP IDENTITY
     // [GENERATED ALWAYS] AS (expr) [VIRTUAL]
     ExprPtr virtualExpr;
     std::string virtualText;
@@ -1074,7 +1151,14 @@ struct CreateTableStmt : Statement {
     std::vector<ColumnDef> columns;
     std::vector<Constraint> constraints; // out-of-line constraints
     std::unique_ptr<Query> asQuery; // CREATE TABLE ... AS SELECT
-    std::string physicalText; // TABLESPACE / STORAGE / PCTFREE ... / LOGGING ...: kept as written, not acted on
+    std::string physicalText; // the physical and table properties as written
+    PhysicalAttributes physical;
+    std::vector<LobStorage> lobs;
+    bool organizationIndex = false; // ORGANIZATION INDEX: a table on its primary key
+    std::optional<int64_t> pctThreshold; // ... PCTTHRESHOLD n
+    std::optional<Identifier> includingColumn; // ... INCLUDING col
+    bool overflow = false; // ... OVERFLOW [attributes]
+    Partitioning partitioning;
 };
 
 struct AlterTableAction {
@@ -1103,8 +1187,10 @@ struct AlterTableAction {
     std::optional<bool> validate; // EnableConstraint: VALIDATE / NOVALIDATE when written
     bool primaryKey = false; // EnableConstraint on PRIMARY KEY
     std::vector<Identifier> uniqueColumns; // EnableConstraint on UNIQUE (cols)
-    bool keepIndex = false; // DROP ... KEEP INDEX
+    bool keepIndex = false; // DROP ... KEEP INDEX, DISABLE ... KEEP INDEX
+    bool dropIndex = false; // DROP ... DROP INDEX, DISABLE ... DROP INDEX
     std::string text; // Physical: the clause as written
+    PhysicalAttributes physical; // Physical: what the clause sets (MOVE [TABLESPACE ...], LOGGING, ...)
     int offset = -1;
 };
 
@@ -1150,6 +1236,9 @@ struct CreateIndexStmt : Statement {
     std::vector<IndexColumn> columns;
     std::optional<Identifier> tablespace;
     std::string physicalText; // everything after the column list, kept as written
+    PhysicalAttributes physical;
+    bool local = false; // LOCAL [(partitions)]: partitioned as its table
+    std::vector<PartitionDef> localPartitions;
 };
 
 struct DropIndexStmt : Statement {
@@ -1172,6 +1261,7 @@ struct AlterIndexStmt : Statement {
     Action action = Action::Rebuild;
     std::optional<Identifier> newName; // RenameTo
     std::string optionsText; // REBUILD's options or the whole Other clause, as written
+    PhysicalAttributes physical; // what REBUILD's options or the Other clause set
 };
 
 // Every option of CREATE/ALTER SEQUENCE; numbers keep their text (with sign) since they may exceed 64 bits.
@@ -1338,6 +1428,7 @@ struct GrantStmt : Statement {
     }
     std::vector<Privilege> privileges;
     std::optional<ObjectName> object; // ON [schema.]object: object privileges
+    bool onDirectory = false; // ON DIRECTORY name
     std::vector<Identifier> grantees; // PUBLIC is the identifier "PUBLIC" (unquoted)
     bool withAdminOption = false;
     bool withGrantOption = false;
@@ -1351,6 +1442,7 @@ struct RevokeStmt : Statement {
     }
     std::vector<Privilege> privileges;
     std::optional<ObjectName> object;
+    bool onDirectory = false; // ON DIRECTORY name
     std::vector<Identifier> grantees; // FROM ...
     bool cascadeConstraints = false;
 };
@@ -1399,7 +1491,7 @@ struct PlSqlStmt : Statement {
 };
 
 // DROP of an object kind that later stages own: PROCEDURE, FUNCTION, PACKAGE, PACKAGE BODY, TRIGGER, TYPE,
-// TYPE BODY, DATABASE LINK.
+// TYPE BODY, DATABASE LINK, DIRECTORY.
 struct DropObjectStmt : Statement {
     static constexpr StatementKind Kind = StatementKind::DropObject;
     DropObjectStmt()
@@ -1444,6 +1536,32 @@ struct CreateDatabaseLinkStmt : Statement {
     std::string password; // IDENTIFIED BY, as written (without quotes when quoted)
     std::optional<std::string> connectString; // USING '...'
     int usingOffset = -1;
+};
+
+// CALL [schema.][package.]routine[@link](arguments) [INTO :bind]: the routine and its arguments are kept as
+// written (routineText) and run as a PL/SQL call.
+struct CallStmt : Statement {
+    static constexpr StatementKind Kind = StatementKind::Call;
+    CallStmt()
+        : Statement(Kind)
+    {
+    }
+    ExprPtr routine; // the call as a FunctionCallExpr: its name, database link and arguments
+    std::string routineText; // from the routine's name to the closing parenthesis, as written
+    std::optional<std::string> into; // the bind's name, without the colon
+};
+
+// CREATE [OR REPLACE] DIRECTORY name AS 'path' (DROP DIRECTORY is a DropObjectStmt).
+struct CreateDirectoryStmt : Statement {
+    static constexpr StatementKind Kind = StatementKind::CreateDirectory;
+    CreateDirectoryStmt()
+        : Statement(Kind)
+    {
+    }
+    bool orReplace = false;
+    Identifier name;
+    std::string path; // the operating system path as written, quotes removed
+    int pathOffset = -1;
 };
 
 // ALTER SYSTEM SET name = value [, value] ... [COMMENT = '...'] [DEFERRED] [SCOPE = MEMORY|SPFILE|BOTH]

@@ -77,7 +77,7 @@ void Dumper::constraint(const Constraint& c)
     if (c.initiallyImmediate)
         put(" INITIALLY IMMEDIATE");
     if (c.rely)
-        put(" RELY");
+        put(*c.rely ? " RELY" : " NORELY");
     if (!c.indexText.empty())
         put(" " + c.indexText);
     if (c.enable)
@@ -116,10 +116,15 @@ void Dumper::column(const ColumnDef& c)
 
 void Dumper::sequenceOptions(const SequenceOptions& o)
 {
+    // RESTART first: ALTER SEQUENCE takes START WITH only after it.
+    if (o.restart)
+        put(" RESTART");
     if (o.incrementBy)
         put(" INCREMENT BY " + *o.incrementBy);
     if (o.startWith)
         put(" START WITH " + *o.startWith);
+    if (o.startWithLimitValue)
+        put(" START WITH LIMIT VALUE");
     if (o.maxValue)
         put(" MAXVALUE " + *o.maxValue);
     if (o.noMaxValue)
@@ -136,8 +141,6 @@ void Dumper::sequenceOptions(const SequenceOptions& o)
         put(" NOCACHE");
     if (o.order)
         put(*o.order ? " ORDER" : " NOORDER");
-    if (o.restart)
-        put(" RESTART");
 }
 
 void Dumper::password(const std::string& p, bool quoted)
@@ -687,6 +690,24 @@ void Dumper::statement(const Statement& s)
         object(c->target);
         break;
     }
+    case StatementKind::Call: {
+        const auto* c = s.as<CallStmt>();
+        put("CALL ");
+        expr(*c->routine);
+        if (c->into)
+            put(" INTO :" + *c->into);
+        break;
+    }
+    case StatementKind::CreateDirectory: {
+        const auto* d = s.as<CreateDirectoryStmt>();
+        put(d->orReplace ? "CREATE OR REPLACE DIRECTORY " : "CREATE DIRECTORY ");
+        id(d->name);
+        std::string text;
+        for (char c : d->path)
+            text += c == '\'' ? std::string("''") : std::string(1, c);
+        put(" AS '" + text + "'");
+        break;
+    }
     case StatementKind::DropSynonym: {
         const auto* d = s.as<DropSynonymStmt>();
         put(d->isPublic ? "DROP PUBLIC SYNONYM " : "DROP SYNONYM ");
@@ -728,7 +749,7 @@ void Dumper::statement(const Statement& s)
         put("GRANT ");
         privileges(g->privileges);
         if (g->object) {
-            put(" ON ");
+            put(g->onDirectory ? " ON DIRECTORY " : " ON ");
             object(*g->object);
         }
         put(" TO ");
@@ -744,7 +765,7 @@ void Dumper::statement(const Statement& s)
         put("REVOKE ");
         privileges(r->privileges);
         if (r->object) {
-            put(" ON ");
+            put(r->onDirectory ? " ON DIRECTORY " : " ON ");
             object(*r->object);
         }
         put(" FROM ");

@@ -230,7 +230,9 @@ StatementPtr Parser::parseStatement()
             stmt = parseAnalyze();
         else if (w == "MERGE")
             stmt = parseMerge();
-        else if (w == "CALL" || w == "AUDIT" || w == "NOAUDIT"
+        else if (w == "CALL")
+            stmt = parseCall();
+        else if (w == "AUDIT" || w == "NOAUDIT"
             || w == "FLASHBACK" || w == "PURGE" || w == "ASSOCIATE" || w == "DISASSOCIATE")
             fail(3001, first.offset);
         else

@@ -15,22 +15,6 @@ template <typename T> std::unique_ptr<T> make(int offset)
     return s;
 }
 
-// Physical attributes that change nothing an Oracle client can observe here; they are accepted and kept.
-bool isPhysicalWord(const Token& t)
-{
-    static constexpr const char* Words[] = { "TABLESPACE", "PCTFREE", "PCTUSED", "INITRANS", "MAXTRANS", "STORAGE",
-        "LOGGING", "NOLOGGING", "COMPRESS", "NOCOMPRESS", "CACHE", "NOCACHE", "MONITORING", "NOMONITORING", "PARALLEL",
-        "NOPARALLEL", "ROWDEPENDENCIES", "NOROWDEPENDENCIES", "ORGANIZATION", "SEGMENT", "LOB", "COMPUTE", "ONLINE",
-        "REVERSE", "NOSORT", "FREELISTS", "FREELIST" };
-    if (t.kind != TokenKind::Identifier)
-        return false;
-    for (const char* w : Words) {
-        if (t.text == w)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::string Parser::parseSignedNumber(int code)
@@ -47,80 +31,6 @@ std::string Parser::parseSignedNumber(int code)
     return out;
 }
 
-std::string Parser::skipPhysicalClauses(std::initializer_list<const char*> stopWords)
-{
-    const int begin = cur().offset;
-    int end = -1;
-    auto skipGroup = [this]() {
-        NestingGuard guard(*this, cur().offset);
-        expect(TokenKind::LParen, 906);
-        int depth = 1;
-        while (depth > 0) {
-            if (atEnd())
-                failHere(907);
-            if (at(TokenKind::LParen)) {
-                if (depth >= MaxNesting)
-                    failHere(3095);
-                ++depth;
-            } else if (at(TokenKind::RParen)) {
-                --depth;
-            }
-            advance();
-        }
-    };
-    for (;;) {
-        bool stop = false;
-        for (const char* w : stopWords)
-            stop = stop || atWord(w);
-        if (stop)
-            break;
-        if ((atWord("ENABLE") || atWord("DISABLE")) && peek().isWord("ROW")) {
-            advance();
-            advance();
-            expectWord("MOVEMENT", 922);
-        } else if (!isPhysicalWord(cur())) {
-            break;
-        } else {
-            const std::string w = advance().text;
-            if (w == "TABLESPACE") {
-                parseIdentifier(922);
-            } else if (w == "PCTFREE" || w == "PCTUSED" || w == "INITRANS" || w == "MAXTRANS" || w == "FREELISTS") {
-                if (!at(TokenKind::Number))
-                    failHere(922);
-                advance();
-            } else if (w == "FREELIST") {
-                expectWord("GROUPS", 922);
-                if (!at(TokenKind::Number))
-                    failHere(922);
-                advance();
-            } else if (w == "STORAGE") {
-                skipGroup();
-            } else if (w == "COMPRESS" || w == "PARALLEL") {
-                if (at(TokenKind::Number))
-                    advance();
-            } else if (w == "ORGANIZATION") {
-                expectWord("HEAP", 3001);
-            } else if (w == "SEGMENT") {
-                expectWord("CREATION", 922);
-                if (!acceptWord("IMMEDIATE"))
-                    expectWord("DEFERRED", 922);
-            } else if (w == "COMPUTE") {
-                expectWord("STATISTICS", 922);
-            } else if (w == "LOB") {
-                skipGroup();
-                expectWord("STORE", 922);
-                expectWord("AS", 922);
-                if (atNameToken() && !isPhysicalWord(cur()))
-                    advance();
-                if (at(TokenKind::LParen))
-                    skipGroup();
-            }
-        }
-        end = prevEnd();
-    }
-    return end < 0 ? std::string() : textBetween(begin, end);
-}
-
 StatementPtr Parser::parseCreate()
 {
     const int begin = cur().offset;
@@ -130,6 +40,16 @@ StatementPtr Parser::parseCreate()
         expectWord("REPLACE", 922);
         orReplace = true;
     }
+    // EDITIONABLE is what every such object is where editions are not used, as here; NONEDITIONABLE and
+    // EDITIONING views would need edition support.
+    auto editions = [&] {
+        if (atWord("NONEDITIONABLE") || atWord("EDITIONING"))
+            fail(3001, cur().offset, cur().text + " objects");
+        return acceptWord("EDITIONABLE");
+    };
+    if (editions() && !atWord("PROCEDURE") && !atWord("FUNCTION") && !atWord("TRIGGER") && !atWord("PACKAGE")
+        && !atWord("TYPE") && !atWord("FORCE") && !atWord("NOFORCE") && !atWord("VIEW") && !atWord("SYNONYM"))
+        failHere(901);
     auto plsql = [&](PlSqlStmt::Unit unit) {
         StatementPtr s = parsePlSql(unit, orReplace, true);
         s->offset = begin;
@@ -155,6 +75,7 @@ StatementPtr Parser::parseCreate()
             force = true;
         else
             acceptWord("NOFORCE");
+        editions();
         expectWord("VIEW", 922);
         StatementPtr s = parseCreateView(orReplace, force);
         return s;
@@ -171,6 +92,22 @@ StatementPtr Parser::parseCreate()
         const bool isPublic = acceptWord("PUBLIC");
         expectWord("SYNONYM", 922);
         return parseCreateSynonym(orReplace, isPublic);
+    }
+    if (acceptWord("DIRECTORY")) {
+        auto s = make<CreateDirectoryStmt>(begin);
+        s->orReplace = orReplace;
+        s->name = parseIdentifier(22929);
+        if (acceptWord("SHARING")) {
+            expect(TokenKind::Eq, 922);
+            if (!acceptWord("METADATA") && !acceptWord("NONE"))
+                failHere(922);
+        }
+        expectWord("AS", 905);
+        if (!at(TokenKind::String))
+            failHere(22929);
+        s->pathOffset = cur().offset;
+        s->path = advance().text;
+        return s;
     }
     if (orReplace)
         failHere(922);
@@ -211,7 +148,7 @@ StatementPtr Parser::parseCreate()
         }
         return s;
     }
-    static constexpr const char* Unsupported[] = { "DATABASE", "PRIVATE", "DIRECTORY", "TABLESPACE", "PROFILE", "CONTEXT",
+    static constexpr const char* Unsupported[] = { "DATABASE", "PRIVATE", "TABLESPACE", "PROFILE", "CONTEXT",
         "MATERIALIZED", "CLUSTER", "LIBRARY", "JAVA", "DIMENSION", "OUTLINE", "SCHEMA", "OPERATOR", "INDEXTYPE",
         "ROLLBACK", "CONTROLFILE", "SPFILE", "PFILE", "EDITION" };
     for (const char* w : Unsupported) {
@@ -244,7 +181,8 @@ StatementPtr Parser::parseCreateTable(bool globalTemporary)
             expect(TokenKind::RParen, 907);
             break;
         }
-    } else if (!atWord("AS") && !atWord("ON") && !isPhysicalWord(cur())) {
+    } else if (!atWord("AS") && !atWord("ON") && !isPhysicalWord(cur()) && !atWord("PARTITION") && !atWord("LOB")
+        && !atWord("ORGANIZATION")) {
         failHere(906);
     }
     if (globalTemporary && acceptWord("ON")) {
@@ -255,7 +193,7 @@ StatementPtr Parser::parseCreateTable(bool globalTemporary)
             expectWord("DELETE", 905);
         expectWord("ROWS", 905);
     }
-    s->physicalText = skipPhysicalClauses({ "AS" });
+    parseTableProperties(*s);
     if (acceptWord("AS")) {
         if (!atQueryStart())
             failHere(928);
@@ -290,14 +228,6 @@ DataType Parser::parseDataType()
     if (!at(TokenKind::Identifier))
         failHere(902);
     std::string name = advance().text;
-    auto number = [this](int code) -> int64_t {
-        if (!at(TokenKind::Number))
-            failHere(code);
-        const Token& n = advance();
-        if (n.text.find_first_of(".eE") != std::string::npos)
-            fail(code, n.offset);
-        return std::strtoll(n.text.c_str(), nullptr, 10);
-    };
     auto openSize = [&](bool required) {
         if (!at(TokenKind::LParen)) {
             if (required)
@@ -319,7 +249,7 @@ DataType Parser::parseDataType()
         const bool required = name != "UROWID";
         if (openSize(required)) {
             const int at = cur().offset;
-            t.size = number(910);
+            t.size = parseCount(910);
             if (*t.size == 0)
                 fail(1723, at);
             if (name != "RAW" && name != "UROWID")
@@ -334,7 +264,7 @@ DataType Parser::parseDataType()
             name = "VARCHAR";
         if (openSize(name == "VARCHAR")) {
             const int at = cur().offset;
-            t.size = number(910);
+            t.size = parseCount(910);
             if (*t.size == 0)
                 fail(1723, at);
             semantics();
@@ -348,7 +278,7 @@ DataType Parser::parseDataType()
             if (accept(TokenKind::Star)) {
                 t.starPrecision = true;
             } else {
-                t.size = number(1727);
+                t.size = parseCount(1727);
                 if (*t.size < 1 || *t.size > 38)
                     fail(1727, at);
             }
@@ -366,7 +296,7 @@ DataType Parser::parseDataType()
     } else if (name == "FLOAT") {
         if (openSize(false)) {
             const int at = cur().offset;
-            t.size = number(1724);
+            t.size = parseCount(1724);
             if (*t.size < 1 || *t.size > 126)
                 fail(1724, at);
             closeSize();
@@ -379,7 +309,7 @@ DataType Parser::parseDataType()
         name = "DOUBLE PRECISION";
     } else if (name == "TIMESTAMP") {
         if (openSize(false)) {
-            t.size = number(30088);
+            t.size = parseCount(30088);
             closeSize();
         }
         if (acceptWord("WITH")) {
@@ -394,13 +324,13 @@ DataType Parser::parseDataType()
         if (!year)
             expectWord("DAY", 905);
         if (openSize(false)) {
-            t.size = number(30088);
+            t.size = parseCount(30088);
             closeSize();
         }
         expectWord("TO", 905);
         expectWord(year ? "MONTH" : "SECOND", 905);
         if (!year && openSize(false)) {
-            t.scale = number(30088);
+            t.scale = parseCount(30088);
             closeSize();
         }
         name = year ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
@@ -425,7 +355,8 @@ ColumnDef Parser::parseColumnDef(bool forModify)
     c.name = parseIdentifier(904);
     const bool typeFollows = at(TokenKind::Identifier) && !atWord("DEFAULT") && !atWord("NOT") && !atWord("NULL")
         && !atWord("CONSTRAINT") && !atWord("PRIMARY") && !atWord("UNIQUE") && !atWord("CHECK") && !atWord("REFERENCES")
-        && !atWord("ENABLE") && !atWord("DISABLE") && !atWord("GENERATED") && !atWord("AS");
+        && !atWord("ENABLE") && !atWord("DISABLE") && !atWord("GENERATED") && !atWord("AS")
+        && !(forModify && atWord("DROP"));
     if (typeFollows)
         c.type = parseDataType();
     else if (!forModify && !at(TokenKind::Comma) && !at(TokenKind::RParen) && !atWord("DEFAULT")
@@ -442,7 +373,11 @@ ColumnDef Parser::parseColumnDef(bool forModify)
         c.defaultValue = parseExpr();
         c.defaultText = textBetween(b, prevEnd());
     } else if (atWord("GENERATED") || atWord("AS")) {
-        parseGeneratedColumn(c);
+        parseGeneratedColumn(c, forModify);
+    } else if (forModify && atWord("DROP") && peek().isWord("IDENTITY")) {
+        advance();
+        advance();
+        c.dropIdentity = true;
     }
     parseInlineConstraints(c);
     c.endOffset = prevEnd();
@@ -450,7 +385,7 @@ ColumnDef Parser::parseColumnDef(bool forModify)
 }
 
 // GENERATED ALWAYS | BY DEFAULT [ON NULL] AS IDENTITY [(options)], or [GENERATED ALWAYS] AS (expr) [VIRTUAL].
-void Parser::parseGeneratedColumn(ColumnDef& c)
+void Parser::parseGeneratedColumn(ColumnDef& c, bool forModify)
 {
     const int begin = cur().offset;
     bool always = true;
@@ -467,7 +402,8 @@ void Parser::parseGeneratedColumn(ColumnDef& c)
         }
         expectWord("AS", 905);
         if (acceptWord("IDENTITY")) {
-            if (!c.type)
+            // MODIFY of an identity column names no type.
+            if (!c.type && !forModify)
                 fail(902, begin);
             c.identity = always ? ColumnDef::Identity::Always : ColumnDef::Identity::ByDefault;
             c.identityOnNull = onNull;
@@ -475,12 +411,7 @@ void Parser::parseGeneratedColumn(ColumnDef& c)
             if (at(TokenKind::LParen)) {
                 NestingGuard guard(*this, cur().offset);
                 advance();
-                if (atWord("START") && peek().isWord("WITH")) {
-                    // START WITH LIMIT VALUE belongs to ALTER TABLE ... MODIFY only.
-                    if (toks.size() > pos + 2 && toks[pos + 2].isWord("LIMIT"))
-                        fail(3001, cur().offset);
-                }
-                parseSequenceOptions(c.identityOptions, false);
+                parseSequenceOptions(c.identityOptions, false, forModify);
                 expect(TokenKind::RParen, 907);
             }
             return;
@@ -599,22 +530,19 @@ void Parser::parseConstraintState(Constraint& c)
             advance();
             if (at(TokenKind::LParen)) {
                 NestingGuard guard(*this, cur().offset);
-                int depth = 0;
-                do {
-                    if (atEnd())
-                        failHere(907);
-                    if (at(TokenKind::LParen))
-                        ++depth;
-                    else if (at(TokenKind::RParen))
-                        --depth;
-                    if (depth > MaxNesting)
-                        failHere(3095);
-                    advance();
-                } while (depth > 0);
-            } else if (atNameToken() && !isPhysicalWord(cur()) && !atWord("ENABLE") && !atWord("DISABLE")) {
-                parseObjectName(953, false);
+                advance();
+                expectWord("CREATE", 922);
+                const bool unique = acceptWord("UNIQUE");
+                const bool bitmap = !unique && acceptWord("BITMAP");
+                expectWord("INDEX", 901);
+                StatementPtr index = parseCreateIndex(unique, bitmap, true);
+                c.usingIndexCreate.reset(static_cast<CreateIndexStmt*>(index.release()));
+                expect(TokenKind::RParen, 907);
+            } else if (atNameToken() && !isPhysicalWord(cur()) && !atWord("ENABLE") && !atWord("DISABLE")
+                && !atWord("VALIDATE") && !atWord("NOVALIDATE")) {
+                c.usingIndex = parseObjectName(953, false);
             } else {
-                skipPhysicalClauses({});
+                c.usingIndexPhysical = parsePhysicalAttributes(c.usingIndexAttributes, {});
             }
             c.indexText = textBetween(b, prevEnd());
         } else if (atWord("EXCEPTIONS")) {
@@ -796,6 +724,8 @@ StatementPtr Parser::parseAlterTable()
                     s->actions.push_back(std::move(cons));
                 continue;
             }
+            if (atWord("PARTITION") || atWord("SUBPARTITION"))
+                fail(3001, cur().offset, "partition maintenance");
             if (atConstraintStart()) {
                 a.type = Type::AddConstraint;
                 a.constraints.push_back(parseOutOfLineConstraint());
@@ -860,6 +790,7 @@ StatementPtr Parser::parseAlterTable()
                 } else if (atWord("DROP") && peek().isWord("INDEX")) {
                     advance();
                     advance();
+                    a.dropIndex = true;
                 }
             }
         } else if (acceptWord("RENAME")) {
@@ -868,6 +799,8 @@ StatementPtr Parser::parseAlterTable()
                 a.names.push_back(parseIdentifier(904));
                 expectWord("TO", 946);
                 a.names.push_back(parseIdentifier(904));
+            } else if (atWord("PARTITION") || atWord("SUBPARTITION")) {
+                fail(3001, cur().offset, "partition maintenance");
             } else if (acceptWord("TO")) {
                 a.type = Type::RenameTable;
                 a.names.push_back(parseIdentifier(903));
@@ -904,14 +837,22 @@ StatementPtr Parser::parseAlterTable()
                 if (acceptWord("KEEP")) {
                     expectWord("INDEX", 905);
                     a.keepIndex = true;
+                } else if (atWord("DROP") && peek().isWord("INDEX")) {
+                    advance();
+                    advance();
+                    a.dropIndex = true;
                 }
             }
-        } else if (atWord("MOVE") || isPhysicalWord(cur()) || atWord("ENABLE") || atWord("DISABLE")) {
+        } else if ((atWord("MOVE") && !peek().isWord("PARTITION") && !peek().isWord("SUBPARTITION"))
+            || isPhysicalWord(cur()) || atWord("ENABLE") || atWord("DISABLE")) {
             a.type = Type::Physical;
             const int b = cur().offset;
             acceptWord("MOVE");
-            skipPhysicalClauses({ "ADD", "MODIFY", "DROP", "RENAME" });
+            parsePhysicalAttributes(a.physical, { "ADD", "MODIFY", "DROP", "RENAME" });
             a.text = textBetween(b, prevEnd());
+        } else if (atWord("TRUNCATE") || atWord("SPLIT") || atWord("MERGE") || atWord("EXCHANGE")
+            || atWord("COALESCE") || atWord("MOVE") || atWord("SET")) {
+            fail(3001, cur().offset, "partition maintenance");
         } else {
             failHere(1735);
         }
@@ -922,9 +863,9 @@ StatementPtr Parser::parseAlterTable()
     return s;
 }
 
-StatementPtr Parser::parseCreateIndex(bool unique, bool bitmap)
+StatementPtr Parser::parseCreateIndex(bool unique, bool bitmap, bool nested)
 {
-    auto s = make<CreateIndexStmt>(toks.front().offset);
+    auto s = make<CreateIndexStmt>(nested ? cur().offset : toks.front().offset);
     s->unique = unique;
     s->bitmap = bitmap;
     s->index = parseObjectName(953, false);
@@ -947,15 +888,9 @@ StatementPtr Parser::parseCreateIndex(bool unique, bool bitmap)
         s->columns.push_back(std::move(c));
     } while (accept(TokenKind::Comma));
     expect(TokenKind::RParen, 907);
-    const size_t physicalStart = pos;
-    s->physicalText = skipPhysicalClauses({});
-    for (size_t i = physicalStart; i + 1 < pos; ++i) {
-        if (toks[i].isWord("TABLESPACE")) {
-            const Token& t = toks[i + 1];
-            s->tablespace = Identifier { t.text, t.kind == TokenKind::QuotedIdentifier, t.offset };
-        }
-    }
-    if (!atEnd() && !at(TokenKind::Semicolon))
+    parseIndexProperties(*s);
+    s->tablespace = s->physical.tablespace;
+    if (!nested && !atEnd() && !at(TokenKind::Semicolon))
         failHere(2158);
     return s;
 }
@@ -966,7 +901,9 @@ StatementPtr Parser::parseAlterIndex()
     s->index = parseObjectName(953, false);
     if (acceptWord("REBUILD")) {
         s->action = AlterIndexStmt::Action::Rebuild;
-        s->optionsText = skipPhysicalClauses({});
+        if (atWord("PARTITION") || atWord("SUBPARTITION"))
+            fail(3001, cur().offset, "partition maintenance");
+        s->optionsText = parsePhysicalAttributes(s->physical, {});
     } else if (atWord("RENAME")) {
         advance();
         expectWord("TO", 946);
@@ -980,7 +917,7 @@ StatementPtr Parser::parseAlterIndex()
         } else if (acceptWord("MONITORING") || acceptWord("NOMONITORING")) {
             expectWord("USAGE", 905);
         } else {
-            skipPhysicalClauses({});
+            parsePhysicalAttributes(s->physical, {});
         }
         s->optionsText = textBetween(b, prevEnd());
     } else {
@@ -989,18 +926,25 @@ StatementPtr Parser::parseAlterIndex()
     return s;
 }
 
-void Parser::parseSequenceOptions(SequenceOptions& o, bool alter)
+void Parser::parseSequenceOptions(SequenceOptions& o, bool alter, bool identityModify)
 {
     for (;;) {
         if (acceptWord("INCREMENT")) {
             expectWord("BY", 924);
             o.incrementBy = parseSignedNumber(936);
         } else if (atWord("START")) {
-            if (alter)
+            // ALTER SEQUENCE takes START WITH after RESTART only (Oracle 18 on).
+            if (alter && !o.restart)
                 failHere(2283);
             advance();
             expectWord("WITH", 970);
-            o.startWith = parseSignedNumber(936);
+            if (identityModify && atWord("LIMIT")) {
+                advance();
+                expectWord("VALUE", 905);
+                o.startWithLimitValue = true;
+            } else {
+                o.startWith = parseSignedNumber(936);
+            }
         } else if (acceptWord("MAXVALUE")) {
             o.maxValue = parseSignedNumber(936);
         } else if (acceptWord("NOMAXVALUE")) {
@@ -1021,8 +965,12 @@ void Parser::parseSequenceOptions(SequenceOptions& o, bool alter)
             o.order = true;
         } else if (acceptWord("NOORDER")) {
             o.order = false;
-        } else if (alter && acceptWord("RESTART")) {
+        } else if ((alter || identityModify) && acceptWord("RESTART")) {
             o.restart = true;
+        } else if (acceptWord("NOKEEP") || acceptWord("KEEP") || acceptWord("NOSCALE") || acceptWord("GLOBAL")) {
+            // Replay after a failover, and the defaults of 18's scalable and session sequences: no value changes.
+        } else if (atWord("SCALE") || atWord("SESSION")) {
+            fail(3001, cur().offset, cur().text + " sequences");
         } else {
             return;
         }
@@ -1203,7 +1151,11 @@ StatementPtr Parser::parseAlterSession()
         } else if (at(TokenKind::Number) || at(TokenKind::Minus)) {
             setting.value = parseSignedNumber(922);
         } else if (at(TokenKind::Identifier) || at(TokenKind::QuotedIdentifier)) {
+            const bool read = atWord("READ");
             setting.value = advance().text;
+            // ISOLATION_LEVEL = READ COMMITTED: the one value of two words.
+            if (read && atWord("COMMITTED"))
+                setting.value += " " + advance().text;
         } else {
             failHere(922);
         }
@@ -1276,6 +1228,13 @@ StatementPtr Parser::parseDrop()
         s->role = parseIdentifier(1935);
         return s;
     }
+    if (acceptWord("DIRECTORY")) {
+        auto s = make<DropObjectStmt>(begin);
+        s->objectType = "DIRECTORY";
+        s->name.name = parseIdentifier(22929);
+        s->name.offset = s->name.name.offset;
+        return s;
+    }
     if (atWord("PROCEDURE") || atWord("FUNCTION") || atWord("TRIGGER") || atWord("PACKAGE") || atWord("TYPE")
         || atWord("DATABASE")) {
         auto s = make<DropObjectStmt>(begin);
@@ -1291,7 +1250,7 @@ StatementPtr Parser::parseDrop()
             s->force = acceptWord("FORCE");
         return s;
     }
-    static constexpr const char* Unsupported[] = { "DIRECTORY", "TABLESPACE", "PROFILE", "CONTEXT", "MATERIALIZED",
+    static constexpr const char* Unsupported[] = { "TABLESPACE", "PROFILE", "CONTEXT", "MATERIALIZED",
         "CLUSTER", "LIBRARY", "JAVA", "DIMENSION", "OUTLINE", "OPERATOR", "INDEXTYPE", "ROLLBACK", "EDITION" };
     for (const char* w : Unsupported) {
         if (atWord(w))
@@ -1310,7 +1269,9 @@ std::vector<Privilege> Parser::parsePrivileges()
             p.name = advance().text;
             p.quoted = true;
         }
-        while (!p.quoted && at(TokenKind::Identifier) && !atWord("ON") && !atWord("TO") && !atWord("FROM")) {
+        // ON COMMIT REFRESH is the one privilege whose name holds the word ON.
+        while (!p.quoted && at(TokenKind::Identifier) && (!atWord("ON") || peek().isWord("COMMIT")) && !atWord("TO")
+            && !atWord("FROM")) {
             if (!p.name.empty())
                 p.name += ' ';
             p.name += advance().text;
@@ -1322,6 +1283,20 @@ std::vector<Privilege> Parser::parsePrivileges()
         out.push_back(std::move(p));
     } while (accept(TokenKind::Comma));
     return out;
+}
+
+ObjectName Parser::parseGrantObject(bool& directory)
+{
+    if (acceptWord("DIRECTORY")) {
+        directory = true;
+        ObjectName o;
+        o.name = parseIdentifier(22929);
+        o.offset = o.name.offset;
+        return o;
+    }
+    if (atWord("JAVA") || atWord("EDITION"))
+        failHere(3001);
+    return parseObjectName(903, false);
 }
 
 std::vector<Identifier> Parser::parseGrantees(int code)
@@ -1343,11 +1318,8 @@ StatementPtr Parser::parseGrant()
     auto s = make<GrantStmt>(cur().offset);
     advance(); // GRANT
     s->privileges = parsePrivileges();
-    if (acceptWord("ON")) {
-        if (atWord("DIRECTORY") || atWord("JAVA") || atWord("EDITION"))
-            failHere(3001);
-        s->object = parseObjectName(903, false);
-    }
+    if (acceptWord("ON"))
+        s->object = parseGrantObject(s->onDirectory);
     expectWord("TO", 946);
     s->grantees = parseGrantees(987);
     if (acceptWord("WITH")) {
@@ -1374,11 +1346,8 @@ StatementPtr Parser::parseRevoke()
     auto s = make<RevokeStmt>(cur().offset);
     advance(); // REVOKE
     s->privileges = parsePrivileges();
-    if (acceptWord("ON")) {
-        if (atWord("DIRECTORY") || atWord("JAVA") || atWord("EDITION"))
-            failHere(3001);
-        s->object = parseObjectName(903, false);
-    }
+    if (acceptWord("ON"))
+        s->object = parseGrantObject(s->onDirectory);
     expectWord("FROM", 905);
     s->grantees = parseGrantees(987);
     if (acceptWord("CASCADE")) {

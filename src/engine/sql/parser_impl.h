@@ -20,6 +20,9 @@ struct Failure {
 // it keeps the parser's own stack use bounded on any input.
 constexpr int MaxNesting = 200;
 
+// Whether the token begins a physical attribute (TABLESPACE, PCTFREE, STORAGE, LOGGING, ...).
+bool isPhysicalWord(const Token& t);
+
 class Parser {
 public:
     Parser(std::string_view sql, LexResult lexed);
@@ -152,25 +155,40 @@ public:
     bool atConstraintStart() const;
     Constraint parseOutOfLineConstraint();
     void parseInlineConstraints(ColumnDef& col);
-    void parseGeneratedColumn(ColumnDef& col);
+    void parseGeneratedColumn(ColumnDef& col, bool forModify = false);
     void parseConstraintState(Constraint& c);
     void parseReferences(Constraint& c);
+    // --- physical and table properties, partitioning (parser_physical.cpp)
     std::string skipPhysicalClauses(std::initializer_list<const char*> stopWords);
+    std::string parsePhysicalAttributes(PhysicalAttributes& a, std::initializer_list<const char*> stopWords);
+    bool parsePhysicalItem(PhysicalAttributes& a);
+    void parseStorage(PhysicalAttributes& a);
+    int64_t parseCount(int code);
+    int64_t parseSize(int code); // a number with an optional K, M, G or T
+    LobStorage parseLobStorage();
+    Partitioning parsePartitioning();
+    PartitionMethod parsePartitionMethod();
+    PartitionDef parsePartitionDef(PartitionMethod method, PartitionMethod subMethod, bool subpartition);
+    void parsePartitionBound(PartitionDef& p, PartitionMethod method);
+    void parseTableProperties(CreateTableStmt& s);
+    void parseIndexProperties(CreateIndexStmt& s);
     StatementPtr parseAlterTable();
     void parseCompileSettings(AlterCodeStmt& s); // PLSQL_CCFLAGS = ... REUSE SETTINGS after COMPILE
-    StatementPtr parseCreateIndex(bool unique, bool bitmap);
+    StatementPtr parseCreateIndex(bool unique, bool bitmap, bool nested = false); // nested: inside USING INDEX ( )
     StatementPtr parseAlterIndex();
-    void parseSequenceOptions(SequenceOptions& o, bool alter);
+    void parseSequenceOptions(SequenceOptions& o, bool alter, bool identityModify = false);
     StatementPtr parseCreateView(bool orReplace, bool force);
     StatementPtr parseCreateSynonym(bool orReplace, bool isPublic);
     StatementPtr parseCreateUser();
     StatementPtr parseCreateDatabaseLink(bool isPublic, int begin); // after DATABASE LINK (parser_link.cpp)
+    StatementPtr parseCall(); // parser_call.cpp
     StatementPtr parseAlterUser();
     void parseUserOptions(UserOptions& o, bool alter);
     StatementPtr parseAlterSession();
     StatementPtr parseAlterSystem(); // parser_system.cpp
     std::vector<Privilege> parsePrivileges();
     std::vector<Identifier> parseGrantees(int code);
+    ObjectName parseGrantObject(bool& directory); // after GRANT ... ON / REVOKE ... ON
     std::string parseSignedNumber(int code);
 
     std::string_view sql;

@@ -10,6 +10,7 @@
 #include "engine/jobs/coordinator.h"
 #include "engine/priv/privileges.h"
 #include "engine/session/connection.h"
+#include "engine/session/read_consistency.h"
 #include "engine/session/session_state.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/private_files.h"
@@ -201,6 +202,7 @@ std::unique_ptr<Session> Database::logOn(
     st->db = state_.get();
     st->conn = session::openConnection(state_->file);
     st->sid = state_->nextSessionId++;
+    st->lockHolder = st->sid;
 
     std::string name = userName;
     if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
@@ -242,6 +244,7 @@ std::unique_ptr<Session> Database::backgroundSession(DatabaseState& db, const st
     st->db = &db;
     st->conn = session::openConnection(db.file);
     st->sid = db.nextSessionId++;
+    st->lockHolder = st->sid;
     catalog::Catalog cat(st->conn);
     auto user = cat.user(userName);
     auto current = cat.user(schema);
@@ -264,8 +267,9 @@ std::unique_ptr<Session> Database::startSession(std::unique_ptr<SessionState> st
     st->fctx.schemaId = st->schemaId;
     st->fctx.sessionId = st->sid;
     st->fctx.isDba = st->sysdba; // ISDBA is TRUE only for a SYSDBA logon, as on Oracle
-    st->undo = std::make_unique<undo::UndoLog>(st->conn, st->sid, &state->undoSeq);
+    st->undo = std::make_unique<undo::UndoLog>(st->conn, st->sid, &state->undoSeq, &state->versions);
     st->undo->setCapturing(true);
+    st->reads = std::make_unique<session::ReadConsistency>(*st, state->versions);
     st->cache = std::make_unique<exec::StatementCache>();
     st->keys = std::make_unique<exec::KeyCache>();
     st->prepared = std::make_unique<exec::PreparedPool>();

@@ -6,6 +6,7 @@
 #include "engine/storage/lock_file.h"
 #include "engine/storage/temporary_use.h"
 #include "engine/sysview/instance_state.h"
+#include "engine/undo/version_store.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -59,6 +60,8 @@ struct DatabaseState {
     std::condition_variable gateFreed;
 
     locks::LockManager locks;
+    // What readers need to see the database as of their snapshot (docs/engine.md, "Read consistency").
+    undo::VersionStore versions;
     // The sessions bound to global temporary tables (session/temporary_tables.h).
     storage::TemporaryTableUse temporaryUse;
 

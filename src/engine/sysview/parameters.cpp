@@ -269,7 +269,9 @@ void checkRange(const ParameterDef& d, const std::string& version, const std::st
             + std::to_string(lo) + " and " + std::to_string(hi));
 }
 
-std::vector<ParameterRow> parameterRows(SessionState& s)
+namespace {
+
+std::vector<ParameterRow> rowsOf(SessionState& s, bool sessionValues)
 {
     std::string version;
     std::map<std::string, std::string> memory, startup;
@@ -297,7 +299,7 @@ std::vector<ParameterRow> parameterRows(SessionState& s)
         }
         if (auto it = memory.find(d.name); it != memory.end()) {
             r.value = it->second;
-            r.isModified = "SYSTEM_MOD";
+            r.isModified = sessionValues ? "SYSTEM_MOD" : "MODIFIED";
         }
         if (d.name == "sec_case_sensitive_logon") {
             // The logon check reads the catalog's setting: that is the value in force.
@@ -305,7 +307,7 @@ std::vector<ParameterRow> parameterRows(SessionState& s)
                 s.conn, R"(SELECT upper("VALUE$") FROM "PROPS$" WHERE "NAME" = 'sec_case_sensitive_logon')");
             if (p.step())
                 r.value = p.text(0);
-        } else if (d.name == "nls_date_format") {
+        } else if (d.name == "nls_date_format" && sessionValues) {
             std::string instanceFormat = r.value.value_or("DD-MON-RR");
             if (s.fctx.nlsDateFormat != instanceFormat) {
                 r.value = s.fctx.nlsDateFormat;
@@ -315,6 +317,18 @@ std::vector<ParameterRow> parameterRows(SessionState& s)
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<ParameterRow> parameterRows(SessionState& s)
+{
+    return rowsOf(s, true);
+}
+
+std::vector<ParameterRow> systemParameterRows(SessionState& s)
+{
+    return rowsOf(s, false);
 }
 
 std::optional<std::string> instanceParameter(DatabaseState& db, std::string_view name)

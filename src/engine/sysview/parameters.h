@@ -48,6 +48,9 @@ struct ParameterRow {
     std::string isModified = "FALSE"; // FALSE, MODIFIED (by the session), SYSTEM_MOD (by ALTER SYSTEM)
 };
 std::vector<ParameterRow> parameterRows(SessionState& s);
+// The rows of V$SYSTEM_PARAMETER: the instance's values, whatever the session changed; ISMODIFIED is MODIFIED
+// after ALTER SYSTEM.
+std::vector<ParameterRow> systemParameterRows(SessionState& s);
 
 // The value ALTER SYSTEM SET stores for the values given (each as written, quotes removed), or Error: ORA-02097
 // with Oracle's second line when the value does not suit the parameter.

@@ -195,23 +195,38 @@ int64_t hashOf(const std::string& name)
     return static_cast<int64_t>(h);
 }
 
+LiveRows parameterLiveRows(const std::vector<sysview::ParameterRow>& list)
+{
+    LiveRows rows;
+    for (const sysview::ParameterRow& p : list) {
+        const sysview::ParameterDef& d = *p.def;
+        rows.push_back({ num(p.num), text(d.name), num(static_cast<int>(d.type)),
+            p.value ? text(*p.value) : Value::null(), p.defaultValue ? text(*p.defaultValue) : Value::null(),
+            text(yesNo(p.isDefault)), text(yesNo(d.sessionModifiable)), text(systemModifiable(d.systemModifiable)),
+            text(p.isModified), text(yesNo(d.deprecated)), text(yesNo(d.basic)), text(d.description),
+            num(hashOf(d.name)) });
+    }
+    return rows;
+}
+
+const std::vector<std::string>& parameterLiveColumns()
+{
+    static const std::vector<std::string> c { "NUM", "NAME", "TYPE", "VALUE", "DEFAULT_VALUE", "ISDEFAULT",
+        "ISSES_MODIFIABLE", "ISSYS_MODIFIABLE", "ISMODIFIED", "ISDEPRECATED", "ISBASIC", "DESCRIPTION", "HASH" };
+    return c;
+}
+
 const LiveTable& parametersTable()
 {
-    static const LiveTable t { "ORA$PARAMETERS",
-        { "NUM", "NAME", "TYPE", "VALUE", "DEFAULT_VALUE", "ISDEFAULT", "ISSES_MODIFIABLE", "ISSYS_MODIFIABLE",
-            "ISMODIFIED", "ISDEPRECATED", "ISBASIC", "DESCRIPTION", "HASH" },
-        [](SessionState& s) {
-            LiveRows rows;
-            for (const sysview::ParameterRow& p : sysview::parameterRows(s)) {
-                const sysview::ParameterDef& d = *p.def;
-                rows.push_back({ num(p.num), text(d.name), num(static_cast<int>(d.type)),
-                    p.value ? text(*p.value) : Value::null(), p.defaultValue ? text(*p.defaultValue) : Value::null(),
-                    text(yesNo(p.isDefault)), text(yesNo(d.sessionModifiable)),
-                    text(systemModifiable(d.systemModifiable)), text(p.isModified), text(yesNo(d.deprecated)),
-                    text(yesNo(d.basic)), text(d.description), num(hashOf(d.name)) });
-            }
-            return rows;
-        } };
+    static const LiveTable t { "ORA$PARAMETERS", parameterLiveColumns(),
+        [](SessionState& s) { return parameterLiveRows(sysview::parameterRows(s)); } };
+    return t;
+}
+
+const LiveTable& systemParametersTable()
+{
+    static const LiveTable t { "ORA$SYSTEM_PARAMETERS", parameterLiveColumns(),
+        [](SessionState& s) { return parameterLiveRows(sysview::systemParameterRows(s)); } };
     return t;
 }
 
@@ -257,6 +272,19 @@ const LiveTable& locksTable()
             "XIDSLOT", "XIDSQN" },
         [](SessionState& self) {
             locks::LockManager::Snapshot snap = self.db->locks.snapshot();
+            // An autonomous transaction's locks are its session's.
+            {
+                locks::LockManager::Snapshot bySession;
+                for (auto t : snap.tables) {
+                    t.session = sessionOfLockHolder(t.session);
+                    bySession.tables.push_back(t);
+                }
+                for (int64_t h : snap.rowHolders)
+                    bySession.rowHolders.insert(sessionOfLockHolder(h));
+                for (const auto& [waiter, blocker] : snap.waitsFor)
+                    bySession.waitsFor[sessionOfLockHolder(waiter)] = sessionOfLockHolder(blocker);
+                snap = std::move(bySession);
+            }
             std::set<int64_t> blockers;
             for (const auto& [waiter, blocker] : snap.waitsFor)
                 blockers.insert(blocker);
@@ -726,7 +754,7 @@ std::string statNames()
 const std::vector<const LiveTable*>& liveTables()
 {
     static const std::vector<const LiveTable*> tables { &sessionsTable(), &sessIoTable(), &instanceTable(), &versionTable(),
-        &parametersTable(), &rollbackTable(), &locksTable(), &pipesTable(), &statsTable() };
+        &parametersTable(), &systemParametersTable(), &rollbackTable(), &locksTable(), &pipesTable(), &statsTable() };
     return tables;
 }
 
@@ -764,6 +792,9 @@ FixedFamily performanceFamily()
         { "CON_ID", N(), "0" } };
     f.objects.push_back(view("V$SESSTAT", statColumns, quoted("ORA$SESSION_STATS")));
     f.objects.push_back(view("V$MYSTAT", statColumns, quoted("ORA$SESSION_STATS") + " WHERE \"MINE\" = 1"));
+    f.objects.push_back(view("V$SYSTEM_PARAMETER", parameterColumns(), quoted("ORA$SYSTEM_PARAMETERS")));
+    f.objects.push_back(view("V$SYSTEM_PARAMETER", parameterColumns(), quoted("ORA$SYSTEM_PARAMETERS"),
+        FixedAccess::Dictionary, true));
     f.setup = [](sqlite3* conn, SessionState& s) {
         for (const LiveTable* t : liveTables())
             sysview::registerLiveTable(conn, s, *t);

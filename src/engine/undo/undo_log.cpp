@@ -5,6 +5,7 @@
 
 #include "engine/storage/sqlite.h"
 #include "engine/undo/row_image.h"
+#include "engine/undo/version_store.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -201,10 +202,11 @@ bool isUndoTable(const char* name)
     return (name[0] == 'T' && name[1] >= '0' && name[1] <= '9') || std::strcmp(name, "JOB$") == 0;
 }
 
-UndoLog::UndoLog(sqlite3* db, int64_t sessionId, std::atomic<int64_t>* seqCounter)
+UndoLog::UndoLog(sqlite3* db, int64_t sessionId, std::atomic<int64_t>* seqCounter, VersionStore* versions)
     : db_(db)
     , sessionId_(sessionId)
     , seqCounter_(seqCounter)
+    , versions_(versions)
 {
     sqlite3_preupdate_hook(db_, &UndoLog::hook, this);
 }
@@ -241,6 +243,8 @@ void UndoLog::hook(
 
 void UndoLog::record(int op, const char* table, sqlite3_int64 key1, sqlite3_int64 key2)
 {
+    if (txn_ == 0 && versions_)
+        txn_ = versions_->newTransaction();
     Record r;
     r.seq = ++*seqCounter_;
     r.table = table;
@@ -298,6 +302,9 @@ void UndoLog::undoTo(int64_t mark)
 void UndoLog::undoOnce(int64_t mark)
 {
     dropIfTransactionEnded();
+    // Registered changes being undone: their chain entries go once the undo has reached the file.
+    if (versions_ && txn_ != 0 && lastSeq_ > mark && versions_->registered(txn_))
+        versions_->undone(txn_, mark, lastSeq_);
     bool was = capturing_;
     capturing_ = false;
     applying_ = true;
@@ -375,9 +382,17 @@ void UndoLog::persistPending()
         dropIfTransactionEnded();
         throw;
     }
+    if (versions_)
+        versions_->add(txn_, pending_);
     pending_.clear();
     pendingBytes_ = 0;
     persisted_ = true;
+}
+
+void UndoLog::registerPending()
+{
+    if (versions_)
+        versions_->add(txn_, pending_);
 }
 
 void UndoLog::discardAll()

@@ -40,10 +40,13 @@ inline bool isTemporaryRecord(const Record& r) { return r.table.rfind(kTemporary
 // The table's object number (T<n>, with or without the temp prefix).
 int64_t objectOfRecord(const Record& r);
 
+class VersionStore;
+
 class UndoLog {
 public:
-    // seqCounter is shared by every session of the database so records of all sessions have one order.
-    UndoLog(sqlite3* db, int64_t sessionId, std::atomic<int64_t>* seqCounter);
+    // seqCounter is shared by every session of the database so records of all sessions have one order. versions
+    // (when given) learns of changes that reach the file while their transaction is open (persistPending).
+    UndoLog(sqlite3* db, int64_t sessionId, std::atomic<int64_t>* seqCounter, VersionStore* versions = nullptr);
     ~UndoLog();
     UndoLog(const UndoLog&) = delete;
     UndoLog& operator=(const UndoLog&) = delete;
@@ -83,6 +86,14 @@ public:
     // The rows changed after mark that are still in memory (a statement's own changes), by table object number.
     std::map<int64_t, std::vector<int64_t>> rowsChangedSince(int64_t mark) const;
 
+    // The transaction's number in the version store, given with its first change; 0 before that.
+    int64_t txn() const { return txn_; }
+    // The transaction ended (its COMMIT or ROLLBACK is through): the next change starts another.
+    void endTransaction() { txn_ = 0; }
+    // Registers the records still in memory with the version store, without writing them (an autonomous
+    // transaction begins on the connection, which shows it these changes).
+    void registerPending();
+
     // The position to come back to (a statement's start, a savepoint); 0 is the transaction's start.
     int64_t mark() const { return lastSeq_; }
     // Whether the transaction changed anything since mark.
@@ -91,8 +102,8 @@ public:
     // Applies every record after mark in reverse and forgets it. The caller holds the write transaction. A cancel
     // that stops one of its statements does not stop it (it goes on where it stopped, up to kUndoAttempts times).
     void undoTo(int64_t mark);
-    // Writes the records still in memory to UNDO$, all or none. The caller holds the write transaction, which is
-    // about to commit.
+    // Writes the records still in memory to UNDO$, all or none, and registers them with the version store: the
+    // changes are about to reach the file. The caller holds the write transaction, which is about to commit.
     void persistPending();
     // The transaction committed: its records go. The caller holds the write transaction.
     void discardAll();
@@ -131,6 +142,8 @@ private:
     sqlite3* db_;
     int64_t sessionId_;
     std::atomic<int64_t>* seqCounter_;
+    VersionStore* versions_ = nullptr;
+    int64_t txn_ = 0;
     bool capturing_ = false;
     bool persisted_ = false;
     bool applying_ = false;

@@ -1,0 +1,169 @@
+// The pieces of read consistency that are plain logic: which tables an emitted text reads and how its reads are
+// turned to snapshot relations, and the version store's chains (which rows a snapshot hides, undone changes,
+// commits, and the images kept while an older snapshot needs them).
+#include "engine/session/read_consistency.h"
+#include "engine/undo/version_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::session::snapshotSql;
+using engine::session::tablesIn;
+using engine::undo::Op;
+using engine::undo::Record;
+using engine::undo::VersionStore;
+
+TEST(SnapshotSql, TablesAStatementReads)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        std::vector<std::string> tables;
+    };
+    const std::vector<Case> cases = {
+        { "query", R"(SELECT s1."C1" FROM "T1001" AS s1 JOIN "T1002" AS s2 ON s2."C1" = s1."C1")", { "T1001", "T1002" } },
+        { "each once, sorted", R"(SELECT 1 FROM "T9" AS a WHERE EXISTS (SELECT 1 FROM "T10" AS b, "T9" AS c))",
+            { "T10", "T9" } },
+        { "literals and other names are no tables", R"(SELECT '"T5"', "T5x", "C1" FROM "ORA_DUAL")", {} },
+        { "a call of PL/SQL may read anything", R"(SELECT ORA_PLSQL_CALL(3, 1) FROM "T7" AS a)", { "*", "T7" } },
+        { "the job queue's table", R"(SELECT * FROM "JOB$")", { "JOB$" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> got;
+        tablesIn(c.sql, got);
+        EXPECT_EQ(got, c.tables);
+    }
+}
+
+TEST(SnapshotSql, ReadsNameTheRelationWritesAndLiteralsStay)
+{
+    const std::map<std::string, std::string> relations { { "T1", "(R1)" }, { "T2", "(R2)" } };
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        { "aliased read", R"(SELECT a."C1" FROM "T1" AS a)", R"(SELECT a."C1" FROM (R1) AS a)" },
+        { "read without alias keeps the table's name for its columns", R"(SELECT "T1"."C1" FROM "T1" WHERE 1)",
+            R"(SELECT "T1"."C1" FROM (R1) AS "T1" WHERE 1)" },
+        { "alias without AS", R"(SELECT j."C1" FROM "T1" j)", R"(SELECT j."C1" FROM (R1) j)" },
+        { "INSERT target stays, its source is read",
+            R"(INSERT INTO "T1" ("C1") SELECT q_.c1 FROM (SELECT a."C1" AS c1 FROM "T1" AS a) AS q_ WHERE 1)",
+            R"(INSERT INTO "T1" ("C1") SELECT q_.c1 FROM (SELECT a."C1" AS c1 FROM (R1) AS a) AS q_ WHERE 1)" },
+        { "UPDATE target stays, a subquery reads",
+            R"(UPDATE "T1" AS a SET "C1" = (SELECT max(b."C1") FROM "T2" AS b) WHERE a."ROW$" = 1)",
+            R"(UPDATE "T1" AS a SET "C1" = (SELECT max(b."C1") FROM (R2) AS b) WHERE a."ROW$" = 1)" },
+        { "DELETE target stays", R"(DELETE FROM "T1" AS a WHERE a."C1" IN (SELECT b."C1" FROM "T2" AS b))",
+            R"(DELETE FROM "T1" AS a WHERE a."C1" IN (SELECT b."C1" FROM (R2) AS b))" },
+        { "qualified names and literals stay", R"(SELECT '"T1"', x."T1" FROM main."T1" AS x)",
+            R"(SELECT '"T1"', x."T1" FROM main."T1" AS x)" },
+        { "a table without a relation stays", R"(SELECT 1 FROM "T3" AS a)", R"(SELECT 1 FROM "T3" AS a)" },
+        { "comments are passed over", "SELECT 1 /* \"T1\" */ FROM \"T1\" AS a -- \"T2\"\n",
+            "SELECT 1 /* \"T1\" */ FROM (R1) AS a -- \"T2\"\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(snapshotSql(c.sql, relations), c.expected);
+    }
+}
+
+// Records of a transaction's changes, as the undo journal makes them: an insert names its row only.
+Record record(int64_t seq, const std::string& table, Op op, int64_t row, const std::string& image = "old")
+{
+    Record r;
+    r.seq = seq;
+    r.table = table;
+    r.op = op;
+    r.rowno = row;
+    if (op != Op::Insert)
+        r.rowData = image;
+    return r;
+}
+
+// The hidden rows of a table at a snapshot: row -> "transaction:image" ("-" when the row was inserted).
+std::map<int64_t, std::string> hiddenAt(const VersionStore& vs, const std::string& table, int64_t scn)
+{
+    std::map<int64_t, std::string> out;
+    for (const auto& h : vs.hidden(table, scn))
+        out[h.row] = std::to_string(h.txn) + ":" + (h.image ? *h.image : "-");
+    return out;
+}
+
+TEST(VersionStore, AnOpenTransactionsFirstChangeOfEachRowIsHidden)
+{
+    VersionStore vs;
+    const int64_t t = vs.newTransaction();
+    vs.add(t, std::vector<Record> { record(1, "T5", Op::Update, 10, "ten"), record(2, "T5", Op::Update, 10, "later"),
+                  record(3, "T5", Op::Insert, 11), record(4, "temp.T5", Op::Delete, 12),
+                  record(5, "T5", Op::Delete, 13, "thirteen") });
+    EXPECT_TRUE(vs.registered(t));
+    EXPECT_EQ(hiddenAt(vs, "T5", vs.scn()),
+        (std::map<int64_t, std::string> { { 10, std::to_string(t) + ":ten" }, { 11, std::to_string(t) + ":-" },
+            { 13, std::to_string(t) + ":thirteen" } }));
+    // Rolled back, nothing of it is hidden any more.
+    vs.rolledBack(t);
+    EXPECT_FALSE(vs.tableVersion("T5"));
+    EXPECT_FALSE(vs.registered(t));
+}
+
+TEST(VersionStore, UndoneChangesGoWhenTheUndoReachesTheFileUnlessTheRowChangesAgain)
+{
+    VersionStore vs;
+    const int64_t t = vs.newTransaction();
+    vs.add(t, std::vector<Record> { record(1, "T5", Op::Update, 1, "one"), record(2, "T5", Op::Insert, 2),
+                  record(3, "T5", Op::Update, 3, "three") });
+    // A statement that changed rows 2 and 3 is undone; row 3 changes again before the undo reaches the file.
+    vs.undone(t, 1, 3);
+    vs.add(t, std::vector<Record> { record(4, "T5", Op::Update, 3, "three again") });
+    EXPECT_EQ(hiddenAt(vs, "T5", vs.scn()).size(), 3u);
+    vs.reachedFile(t);
+    const std::string x = std::to_string(t);
+    EXPECT_EQ(hiddenAt(vs, "T5", vs.scn()),
+        (std::map<int64_t, std::string> { { 1, x + ":one" }, { 3, x + ":three" } }));
+}
+
+TEST(VersionStore, ACommittedTransactionStaysHiddenFromOlderSnapshotsWhileOneIsPublished)
+{
+    VersionStore vs;
+    VersionStore::Publication* reader = vs.publish();
+    const int64_t before = vs.publishRead(*reader);
+    const int64_t t = vs.newTransaction();
+    vs.add(t, std::vector<Record> { record(1, "T5", Op::Update, 7, "seven") });
+    const int64_t c = vs.committed(t);
+    EXPECT_GT(c, before);
+    // The older snapshot still hides the row; one at or after the commit sees it.
+    EXPECT_EQ(hiddenAt(vs, "T5", before).size(), 1u);
+    EXPECT_TRUE(hiddenAt(vs, "T5", c).empty());
+    EXPECT_TRUE(vs.changedAfter("T5", std::vector<int64_t> { 7 }, before, 0));
+    EXPECT_FALSE(vs.changedAfter("T5", std::vector<int64_t> { 7 }, c, 0));
+    // Once no snapshot older than the commit is published, the chain goes.
+    reader->readScn.store(0);
+    vs.purge();
+    EXPECT_FALSE(vs.tableVersion("T5"));
+    vs.withdraw(reader);
+}
+
+TEST(VersionStore, ALaterTransactionOfARowIsHiddenBehindAnEarlierOneTheSnapshotDoesNotSee)
+{
+    VersionStore vs;
+    VersionStore::Publication* reader = vs.publish();
+    const int64_t old = vs.publishRead(*reader);
+    const int64_t first = vs.newTransaction();
+    vs.add(first, std::vector<Record> { record(1, "T5", Op::Update, 4, "before both") });
+    vs.committed(first);
+    const int64_t second = vs.newTransaction();
+    vs.add(second, std::vector<Record> { record(2, "T5", Op::Update, 4, "after the first") });
+    EXPECT_EQ(hiddenAt(vs, "T5", old)[4], std::to_string(first) + ":before both");
+    EXPECT_EQ(hiddenAt(vs, "T5", vs.scn())[4], std::to_string(second) + ":after the first");
+    vs.withdraw(reader);
+}
+
+} // namespace
