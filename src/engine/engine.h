@@ -9,8 +9,10 @@
 // - A definer's-rights unit (AUTHID DEFINER, the default) and a trigger run with their owner's roles enabled, where
 //   Oracle counts only what is granted to the owner directly or to PUBLIC.
 // - DATE holds the years 1 to 9999: a date before year 1 (BC), which Oracle keeps, is refused with ORA-01841.
-// - An autonomous transaction's work over a database link is not set aside. Its COMMIT inside a running statement
-//   reaches the file with that statement's transaction.
+// - An autonomous transaction's work over a database link is not set aside. Its COMMIT inside a running UPDATE,
+//   DELETE, MERGE or INSERT ... VALUES (a function in the statement) reaches the file with that statement's
+//   transaction; a wait there for another session's lock fails with ORA-00060 at once (the statement holds the
+//   database's write gate, which the holder needs to end its transaction), where Oracle waits.
 // - MERGE fires its row triggers clause by clause (every updated row before any inserted row), where Oracle fires
 //   them row by row in the order the source gives.
 // - A statement with BEFORE row triggers draws the sequence values its own INSERT ... SELECT names for all its rows

@@ -16,8 +16,8 @@ const QString scramblerKey = QStringLiteral(")K*T+W-B.X:P;Z=");
 constexpr std::array<int, 15> scramblerOffsets { 7, -3, 11, -6, 2, -9, 5, -1, 13, -4, 8, -11, 3, -7, 10 };
 constexpr qsizetype scrambledLength = 15;
 
-// Upper case one character for one, so that a letter whose upper case is longer ("ß") cannot push the text past
-// the 15 characters the key covers.
+// Upper case one character for one, so that a letter whose upper case is longer ("ß") cannot make the key longer
+// than the 15 characters it covers.
 QString upperEach(QString text)
 {
     for (QChar& c : text)
@@ -42,8 +42,9 @@ QString scramblePassword(const QString& instance, const QString& user, const QSt
 {
     if (text.isEmpty())
         return {};
-    const QString input
-        = encipher ? upperEach((text + QString(scrambledLength, QLatin1Char(' '))).left(scrambledLength)) : text;
+    // Passwords are case-sensitive (Oracle 11g and later): the text keeps its case and every character, padded
+    // with blanks to the 15 the key covers. An entry written when it was upper-cased and cut reads back as it was.
+    const QString input = encipher ? text.leftJustified(scrambledLength, QLatin1Char(' ')) : text;
 
     // The key material repeated up to 15 characters. A user of one character gives only two characters per round
     // and five rounds would fall short, so repeat until the key is full; with no material at all the key string
@@ -56,7 +57,7 @@ QString scramblePassword(const QString& instance, const QString& user, const QSt
 
     QString result(input.size(), QChar());
     for (qsizetype i = 0; i < input.size(); ++i) {
-        const qsizetype position = i % scrambledLength; // only damaged stored values are longer than the key
+        const qsizetype position = i % scrambledLength; // a password longer than the key goes round it again
         const int k = key.isEmpty() ? 0 : key[position].unicode();
         const int x = k ^ scramblerKey[position].unicode();
         const int offset = scramblerOffsets[static_cast<std::size_t>((i + 1) % scrambledLength)];
@@ -74,8 +75,9 @@ QString scramblePassword(const QString& instance, const QString& user, const QSt
 // The scrambled text can hold any 16-bit code: blanks and quotes at its ends (which a settings file trims or
 // strips), line breaks (which end the line), control characters and codes no code page holds. Such a value is
 // written with each character outside printable ASCII, each quote and each "%" as "%" and four hexadecimal digits.
-// Only an escaped value is longer than the 15 characters of the scrambler, so a value of up to 15 characters is
-// read as it stands: entries written before the escaping, and every entry that needs none, read as they always did.
+// Only an escaped value is longer than the 15 characters of the scrambler (a longer password's value is always
+// escaped), so a value of up to 15 characters is read as it stands: entries written before the escaping, and every
+// entry that needs none, read as they always did.
 bool printableAscii(QChar c)
 {
     return c.unicode() > 0x20 && c.unicode() < 0x7F;
@@ -98,7 +100,7 @@ bool needsEscaping(const QString& scrambled)
 
 QString toStoredForm(const QString& scrambled)
 {
-    if (!needsEscaping(scrambled))
+    if (!needsEscaping(scrambled) && scrambled.size() <= scrambledLength)
         return scrambled;
     QString stored;
     for (const QChar c : scrambled) {

@@ -16,9 +16,10 @@ class TKript {
 public:
     TKript() = delete;
 
-    // The scrambler. Key material is the user and the instance, upper-cased; kriptiraj pads or cuts the text to
-    // 15 characters and upper-cases it, deKriptiraj drops the blanks that padding left at the end. An empty text
-    // gives an empty result.
+    // The scrambler. Key material is the user and the instance, upper-cased; kriptiraj pads the text with blanks to
+    // 15 characters and keeps its case and length (passwords are case-sensitive), deKriptiraj drops the blanks at
+    // the end. An entry written by an older build, upper-cased and cut to 15, reads back as it was written. An empty
+    // text gives an empty result.
     static QString kriptiraj(const QString& instance, const QString& key, const QString& text);
     static QString deKriptiraj(const QString& instance, const QString& key, const QString& text);
 

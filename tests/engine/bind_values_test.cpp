@@ -109,4 +109,19 @@ TEST_F(BindValues, ComparisonsCheckTheirBindsToo)
     EXPECT_EQ(store("SELECT COUNT(*) FROM bv WHERE k = :x", Value::fromInt(1)), 0);
 }
 
+// Oracle: a bind selected by INSERT ... SELECT (or INSERT ALL) is stored as the column's type, so a number stored that
+// way is found by a comparison with a number like any other (it was kept as its text, which no number equals).
+TEST_F(BindValues, ABindSelectedIntoANumberColumnIsStoredAsANumber)
+{
+    for (const char* sql : { "INSERT INTO bv (k, n) SELECT :x, :x FROM dual",
+             "INSERT ALL INTO bv (k, n) VALUES (:x, :x) SELECT * FROM dual" }) {
+        SCOPED_TRACE(sql);
+        ASSERT_EQ(store(sql, Value::fromInt(42)), 0);
+        EXPECT_EQ(one(*s, "SELECT COUNT(*) FROM bv WHERE k = 42 AND n = 42"), "1");
+        EXPECT_EQ(one(*s, "SELECT k + 1 FROM bv"), "43");
+        s->execute("DELETE FROM bv");
+    }
+    EXPECT_EQ(store("INSERT INTO bv (k) SELECT :x FROM dual", Value::fromText("4x2")), 1722);
+}
+
 } // namespace

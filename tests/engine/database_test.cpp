@@ -14,9 +14,9 @@ using enginetest::EngineTest;
 
 TEST_F(EngineTest, NewDatabaseHasSysAndSystemWithOraclesOldDefaultPasswords)
 {
-    // Oracle's old defaults: SYS/CHANGE_ON_INSTALL (SYSDBA) and SYSTEM/MANAGER.
+    // Oracle's old defaults: SYS/CHANGE_ON_INSTALL (SYSDBA) and SYSTEM/MANAGER; the user's name in any case.
     EXPECT_EQ(db->logOn("SYS", "CHANGE_ON_INSTALL", true)->user(), "SYS");
-    EXPECT_EQ(db->logOn("system", "manager", false)->user(), "SYSTEM");
+    EXPECT_EQ(db->logOn("system", "MANAGER", false)->user(), "SYSTEM");
 }
 
 TEST_F(EngineTest, LogonErrorsAreOracles)
@@ -33,7 +33,8 @@ TEST_F(EngineTest, LogonErrorsAreOracles)
         { "unknown user", "NOBODY", "x", false, 1017 },
         { "role PUBLIC cannot log on", "PUBLIC", "", false, 1017 },
         { "SYSDBA without the privilege", "SYSTEM", "MANAGER", true, 1031 },
-        { "password case does not matter (sec_case_sensitive_logon = FALSE)", "SYSTEM", "MaNaGeR", false, 0 },
+        { "password case matters (sec_case_sensitive_logon = TRUE, Oracle 11g's default)", "SYSTEM", "MaNaGeR", false,
+            1017 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,7 +49,7 @@ TEST_F(EngineTest, LogonErrorsAreOracles)
 
 TEST_F(EngineTest, SysdbaLogonIsSys)
 {
-    auto s = db->logOn("sys", "change_on_install", true);
+    auto s = db->logOn("sys", "CHANGE_ON_INSTALL", true);
     EXPECT_EQ(s->user(), "SYS");
     EXPECT_EQ(s->currentSchema(), "SYS");
 }
@@ -58,16 +59,16 @@ TEST_F(EngineTest, CreateAlterDropUser)
     auto sys = logOn();
     sys->execute("CREATE USER scott IDENTIFIED BY tiger");
     sys->execute("GRANT CREATE SESSION, CREATE TABLE TO scott");
-    EXPECT_EQ(logOn("SCOTT", "TIGER")->user(), "SCOTT");
+    EXPECT_EQ(logOn("SCOTT", "tiger")->user(), "SCOTT");
     EXPECT_EQ(errorOf(*sys, "CREATE USER scott IDENTIFIED BY x"), 1920);
     sys->execute("ALTER USER scott IDENTIFIED BY lion");
-    EXPECT_EQ(codeOf([&] { logOn("SCOTT", "TIGER"); }), 1017);
+    EXPECT_EQ(codeOf([&] { logOn("SCOTT", "tiger"); }), 1017);
     EXPECT_EQ(logOn("SCOTT", "lion")->user(), "SCOTT");
     sys->execute("ALTER USER scott ACCOUNT LOCK");
-    EXPECT_EQ(codeOf([&] { logOn("SCOTT", "LION"); }), 28000);
+    EXPECT_EQ(codeOf([&] { logOn("SCOTT", "lion"); }), 28000);
     sys->execute("ALTER USER scott ACCOUNT UNLOCK");
     {
-        auto scott = logOn("SCOTT", "LION");
+        auto scott = logOn("SCOTT", "lion");
         scott->execute("CREATE TABLE t (a NUMBER)");
         // A connected user cannot be dropped (ORA-01940).
         EXPECT_EQ(errorOf(*sys, "DROP USER scott CASCADE"), 1940);
@@ -75,7 +76,7 @@ TEST_F(EngineTest, CreateAlterDropUser)
     // A user owning objects needs CASCADE (ORA-01922).
     EXPECT_EQ(errorOf(*sys, "DROP USER scott"), 1922);
     sys->execute("DROP USER scott CASCADE");
-    EXPECT_EQ(codeOf([&] { logOn("SCOTT", "LION"); }), 1017);
+    EXPECT_EQ(codeOf([&] { logOn("SCOTT", "lion"); }), 1017);
     EXPECT_EQ(errorOf(*sys, "DROP USER scott"), 1918);
     EXPECT_EQ(errorOf(*sys, "SELECT * FROM scott.t"), 942);
 }

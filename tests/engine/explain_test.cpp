@@ -395,7 +395,7 @@ TEST_F(ExplainPlanTest, DatabaseLinks)
         remote->execute(planTableDdl("plan_table"));
         remote->commit();
     }
-    s->execute("create database link auditlnk connect to system identified by manager using 'audit'");
+    s->execute("create database link auditlnk connect to system identified by MANAGER using 'audit'");
     s->execute("explain plan for select e.name, a.what from emp e, aud@auditlnk a where a.id = e.id");
     EXPECT_EQ(count("select count(*) from plan_table where operation = 'REMOTE'"), 1);
     EXPECT_EQ(count("select count(*) from plan_table where operation = 'TABLE ACCESS' and object_name = 'EMP'"), 1);

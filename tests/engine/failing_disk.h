@@ -1,11 +1,13 @@
 // A file system that fills up on demand: a SQLite VFS over the default one whose writes fail with SQLITE_FULL
-// while failWrites is set. Installed as the process's default VFS, so only in a child process (child_process.h).
+// while failWrites is set, or, while failOneIn is n > 0, about one write in n (a disk near full, where space comes
+// and goes). Installed as the process's default VFS, so only in a child process (child_process.h).
 #pragma once
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <cstring>
+#include <random>
 
 namespace enginetest {
 
@@ -15,6 +17,11 @@ public:
     {
         static std::atomic<bool> on { false };
         return on;
+    }
+    static std::atomic<int>& failOneIn()
+    {
+        static std::atomic<int> n { 0 };
+        return n;
     }
 
     // Makes every later connection of the process use it.
@@ -63,6 +70,11 @@ private:
         m.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
             if (failWrites().load())
                 return SQLITE_FULL;
+            if (const int n = failOneIn().load(); n > 0) {
+                thread_local std::minstd_rand rng(std::random_device {}());
+                if (rng() % static_cast<unsigned>(n) == 0)
+                    return SQLITE_FULL;
+            }
             return inner(f)->pMethods->xWrite(inner(f), p, n, o);
         };
         m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return inner(f)->pMethods->xTruncate(inner(f), n); };

@@ -245,4 +245,23 @@ END;)");
     EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM user_scheduler_job_run_details WHERE status = 'STOPPED'"), 2);
 }
 
+// Oracle: once a job shows RUNNING, STOP_JOB with FORCE stops that run and returns only when it has stopped; a
+// run still being started (RUNNING written, its session not yet there) is waited for, not reported as not running.
+TEST_F(JobQueue, StopJobOfAJobThatShowsRunningReturnsOnceItStopped)
+{
+    main->execute(R"(BEGIN
+  DBMS_SCHEDULER.CREATE_JOB('SHORT_LIVED', 'PLSQL_BLOCK',
+    'DECLARE s INTEGER; BEGIN s := DBMS_PIPE.RECEIVE_MESSAGE(''never'', 3600); END;', enabled => FALSE,
+    auto_drop => FALSE);
+END;)");
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        main->execute("BEGIN DBMS_SCHEDULER.ENABLE('SHORT_LIVED'); END;");
+        ASSERT_TRUE(waitForValue(*main, "SELECT state FROM user_scheduler_jobs", "RUNNING"));
+        EXPECT_EQ(errorOf(*main, "BEGIN DBMS_SCHEDULER.STOP_JOB('SHORT_LIVED', force => TRUE); END;"), 0);
+        EXPECT_EQ(one(*main, "SELECT state || ' ' || enabled FROM user_scheduler_jobs"), "STOPPED FALSE");
+        EXPECT_EQ(count(*main, "SELECT COUNT(*) FROM user_scheduler_running_jobs"), 0);
+    }
+}
+
 } // namespace

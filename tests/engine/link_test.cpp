@@ -87,7 +87,7 @@ TEST(LinkParse, CreateDatabaseLink)
     };
     const std::vector<Case> cases = {
         { "create database link vexoaudt.world connect to vexo_audit identified by secret using 'audit'",
-            "CREATE DATABASE LINK VEXOAUDT.WORLD CONNECT TO VEXO_AUDIT IDENTIFIED BY \"SECRET\" USING 'audit'", 0 },
+            "CREATE DATABASE LINK VEXOAUDT.WORLD CONNECT TO VEXO_AUDIT IDENTIFIED BY \"secret\" USING 'audit'", 0 },
         { "create public database link pub connect to u identified by \"MixEd\" using 'o''brien'",
             "CREATE PUBLIC DATABASE LINK PUB CONNECT TO U IDENTIFIED BY \"MixEd\" USING 'o''brien'", 0 },
         { "create database link l connect to u identified by p using", nullptr, 2010 },

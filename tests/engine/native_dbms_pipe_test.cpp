@@ -148,7 +148,7 @@ TEST_F(DbmsPipeTest, PrivatePipeRights)
     } catch (const engine::Error&) {
         // Rights are not checked at logon while GRANT is not there yet.
     }
-    auto scott = logOn("SCOTT", "TIGER");
+    auto scott = logOn("SCOTT", "tiger");
     EXPECT_EQ(call(*a, "CREATE_PIPE", { txt("secret") }), num(0));
     EXPECT_EQ(call(*b, "CREATE_PIPE", { txt("secret") }), num(0)); // same user: fine
     pack(*scott, num(1), OraType::Number);
@@ -185,7 +185,7 @@ TEST_F(DbmsPipeTest, PrivatePipeRights)
     EXPECT_EQ(call(*scott, "REMOVE_PIPE", { txt("open") }), num(0));
     EXPECT_FALSE(pipe("OPEN"));
 
-    auto sys = db->logOn("sys", "change_on_install", true);
+    auto sys = db->logOn("sys", "CHANGE_ON_INSTALL", true);
     EXPECT_EQ(call(*sys, "REMOVE_PIPE", { txt("secret") }), num(0));
     EXPECT_FALSE(pipe("SECRET"));
 }

@@ -190,7 +190,7 @@ TEST_F(UtlFileTest, DirectoryObjectsAndTheirPrivileges)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), "through the directory\n");
 
-    auto reader = db->logOn("READER", "PW", false);
+    auto reader = db->logOn("READER", "pw", false);
     Value r = callNative(*reader, "UTL_FILE", "FOPEN", { txt("EXPORTS"), txt("out.txt"), txt("r") })
                   .returned.value_or(Value::null());
     EXPECT_EQ(callNative(*reader, "UTL_FILE", "GET_LINE", { r, Value::null(), Value::null() }).args[1],

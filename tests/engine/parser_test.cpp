@@ -290,7 +290,7 @@ TEST(Parser, DdlAccountsAndPrivileges)
         { R"sql(drop synonym s2 force)sql", R"sql(DROP SYNONYM S2 FORCE)sql" },
         { R"sql(comment on table t is 'hello')sql", R"sql(COMMENT ON TABLE T IS 'hello')sql" },
         { R"sql(create user u identified by pw default tablespace users temporary tablespace temp quota 10M on users quota unlimited on idx account lock)sql",
-            R"sql(CREATE USER U IDENTIFIED BY PW DEFAULT TABLESPACE USERS TEMPORARY TABLESPACE TEMP QUOTA 10M ON USERS QUOTA UNLIMITED ON IDX ACCOUNT LOCK)sql" },
+            R"sql(CREATE USER U IDENTIFIED BY pw DEFAULT TABLESPACE USERS TEMPORARY TABLESPACE TEMP QUOTA 10M ON USERS QUOTA UNLIMITED ON IDX ACCOUNT LOCK)sql" },
         { R"sql(alter user u identified by "Secret" account unlock)sql",
             R"sql(ALTER USER U IDENTIFIED BY "Secret" ACCOUNT UNLOCK)sql" },
         { R"sql(drop user u cascade)sql", R"sql(DROP USER U CASCADE)sql" },
@@ -326,7 +326,7 @@ TEST(Parser, DdlAccountsAndPrivileges)
         { R"sql(alter user u default role all)sql", R"sql(ALTER USER U DEFAULT ROLE ALL)sql" },
         { R"sql(alter user u quota 100k on users profile default password expire)sql",
             R"sql(ALTER USER U QUOTA 100K ON USERS PROFILE DEFAULT PASSWORD EXPIRE)sql" },
-        { R"sql(create role r identified by pw)sql", R"sql(CREATE ROLE R IDENTIFIED BY PW)sql" },
+        { R"sql(create role r identified by pw)sql", R"sql(CREATE ROLE R IDENTIFIED BY pw)sql" },
         { R"sql(drop public database link l)sql", R"sql(DROP PUBLIC DATABASE LINK L)sql" },
         { R"sql(drop type body ty)sql", R"sql(DROP TYPE BODY TY)sql" },
     });
@@ -477,7 +477,7 @@ TEST(Parser, StatementDetailsForLaterStages)
     {
         ParseResult r = parse("create user scott identified by tiger quota 10M on users");
         const auto& u = statementAs<CreateUserStmt>(r);
-        EXPECT_EQ(u.options.password, "TIGER");
+        EXPECT_EQ(u.options.password, "tiger"); // a password keeps its case
         EXPECT_FALSE(u.options.passwordQuoted);
         ASSERT_EQ(u.options.quotas.size(), 1u);
         EXPECT_EQ(u.options.quotas[0].size, "10M");

@@ -1,6 +1,6 @@
-// Password verifiers at rest: their form (Oracle 12c's salted PBKDF2 verifier), logon against them, the two of each
-// user (case-insensitive and case-sensitive logon), and databases made by older builds, whose verifiers still log
-// on until the password is changed.
+// Password verifiers at rest: their form (Oracle 12c's salted PBKDF2 verifier), logon against them (case-sensitive,
+// the default, or not), and databases made by older builds, whose verifiers still log on until the password is
+// changed.
 #include "engine/catalog/passwords.h"
 #include "engine_fixture.h"
 
@@ -100,43 +100,71 @@ protected:
     }
 };
 
-// Oracle 12c: USER$ keeps salted verifiers, never a plain digest of the password; the first users and a new one
-// log on with their passwords and not with others (ORA-01017).
-TEST_F(PasswordsAtRest, NewDatabaseKeepsSaltedVerifiers)
+// Oracle 12c: USER$ keeps salted verifiers, never a plain digest of the password, and with
+// sec_case_sensitive_logon TRUE (the default since 11g) only the one of the password as given, in SPARE4; the first
+// users and a new one log on with their passwords exactly and not with others (ORA-01017).
+TEST_F(PasswordsAtRest, NewDatabaseKeepsOnlyTheCaseSensitiveVerifier)
 {
     {
         auto s = logOn();
         s->execute("CREATE USER pw_user IDENTIFIED BY \"Mixed1\"");
-        s->execute("GRANT CREATE SESSION TO pw_user");
+        s->execute("CREATE USER pw_plain IDENTIFIED BY Plain1");
+        s->execute("GRANT CREATE SESSION TO pw_user, pw_plain");
     }
     const auto verifiers = fromFile(R"(SELECT "PASSWORD" || ' ' || "SPARE4" FROM "USER$" WHERE "TYPE#" = 1)");
-    ASSERT_EQ(verifiers.size(), 3u);
-    for (const std::string& pair : verifiers) {
-        SCOPED_TRACE(pair);
-        const size_t blank = pair.find(' ');
-        ASSERT_NE(blank, std::string::npos);
-        EXPECT_TRUE(hasVerifierForm(pair.substr(0, blank)));
-        EXPECT_TRUE(hasVerifierForm(pair.substr(blank + 1)));
-    }
+    const auto upper = fromFile(R"(SELECT count(*) FROM "USER$" WHERE "PASSWORD" IS NOT NULL)");
+    EXPECT_EQ(upper, std::vector<std::string> { "0" });
+    for (const std::string& spare4 : fromFile(R"(SELECT "SPARE4" FROM "USER$" WHERE "TYPE#" = 1)"))
+        EXPECT_TRUE(hasVerifierForm(spare4)) << spare4;
+    EXPECT_EQ(fromFile(R"(SELECT "VALUE$" FROM "PROPS$" WHERE "NAME" = 'sec_case_sensitive_logon')"),
+        std::vector<std::string> { "TRUE" });
     reopen();
-    EXPECT_EQ(logOnError("SYSTEM", "MANAGER"), 0);
-    EXPECT_EQ(logOnError("pw_user", "mixed1"), 0); // case-insensitive logon, the default
-    EXPECT_EQ(logOnError("pw_user", "Mixed2"), 1017);
-    EXPECT_EQ(logOnError("no_such_user", "Mixed1"), 1017);
+    struct Case {
+        const char* user;
+        const char* password;
+        int code;
+    };
+    const Case cases[] = {
+        { "SYSTEM", "MANAGER", 0 },
+        { "system", "MANAGER", 0 }, // the name in any case
+        { "SYSTEM", "manager", 1017 },
+        { "pw_user", "Mixed1", 0 },
+        { "pw_user", "mixed1", 1017 },
+        { "pw_plain", "Plain1", 0 }, // an unquoted password keeps its case too
+        { "pw_plain", "PLAIN1", 1017 },
+        { "no_such_user", "Mixed1", 1017 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+        EXPECT_EQ(logOnError(c.user, c.password), c.code);
+    }
 }
 
-// Oracle: with sec_case_sensitive_logon TRUE the case-sensitive verifier decides.
-TEST_F(PasswordsAtRest, CaseSensitiveLogonUsesItsOwnVerifier)
+// Oracle: with sec_case_sensitive_logon FALSE a password set meanwhile gets an upper-cased verifier beside the exact
+// one and logs on in any case. One that has only the exact verifier logs on with the password as given, where
+// Oracle 12c would refuse every such logon: with no password file for SYSDBA, no one could log on to set it back.
+TEST_F(PasswordsAtRest, CaseInsensitiveLogonNeedsTheUpperCasedVerifier)
 {
     {
         auto s = logOn();
-        s->execute("CREATE USER pw_case IDENTIFIED BY \"Mixed1\"");
-        s->execute("GRANT CREATE SESSION TO pw_case");
+        s->execute("CREATE USER pw_before IDENTIFIED BY Mixed1");
+        s->execute("GRANT CREATE SESSION TO pw_before");
+        s->execute("ALTER SYSTEM SET sec_case_sensitive_logon = FALSE");
+        s->execute("CREATE USER pw_after IDENTIFIED BY Mixed2");
+        s->execute("GRANT CREATE SESSION TO pw_after");
     }
-    onFile(R"(UPDATE "PROPS$" SET "VALUE$" = 'TRUE' WHERE "NAME" = 'sec_case_sensitive_logon')");
     reopen();
-    EXPECT_EQ(logOnError("pw_case", "Mixed1"), 0);
-    EXPECT_EQ(logOnError("pw_case", "MIXED1"), 1017);
+    EXPECT_EQ(logOnError("pw_after", "MIXED2"), 0);
+    EXPECT_EQ(logOnError("pw_after", "mixed3"), 1017);
+    EXPECT_EQ(logOnError("pw_before", "Mixed1"), 0);
+    EXPECT_EQ(logOnError("pw_before", "MIXED1"), 1017);
+    {
+        auto s = logOn("SYSTEM", "MANAGER");
+        s->execute("ALTER SYSTEM SET sec_case_sensitive_logon = TRUE");
+    }
+    EXPECT_EQ(logOnError("pw_after", "MIXED2"), 1017);
+    EXPECT_EQ(logOnError("pw_after", "Mixed2"), 0);
+    EXPECT_EQ(logOnError("pw_before", "Mixed1"), 0);
 }
 
 // A database made by an older build keeps the digests that build wrote (hex SHA-256 of "USER:password"): it opens,
@@ -154,7 +182,10 @@ TEST_F(PasswordsAtRest, OlderBuildsDatabaseStillLogsOn)
         = QCryptographicHash::hash("SYSTEM:MANAGER", QCryptographicHash::Sha256).toHex().toStdString();
     const std::string legacyOld
         = QCryptographicHash::hash("PW_OLD:OLD1", QCryptographicHash::Sha256).toHex().toStdString();
-    onFile(R"(UPDATE "USER$" SET "PASSWORD" = ')" + legacySystem + R"(' WHERE "NAME" = 'SYSTEM';
+    // An older database logs on regardless of case and has no exact verifiers.
+    onFile(R"(UPDATE "PROPS$" SET "VALUE$" = 'FALSE' WHERE "NAME" = 'sec_case_sensitive_logon';
+              UPDATE "USER$" SET "SPARE4" = NULL;
+              UPDATE "USER$" SET "PASSWORD" = ')" + legacySystem + R"(' WHERE "NAME" = 'SYSTEM';
               UPDATE "USER$" SET "PASSWORD" = ')"
         + legacyOld + R"(' WHERE "NAME" = 'PW_OLD';
               UPDATE "USER$" SET "PASSWORD" = 'not a verifier' WHERE "NAME" = 'SYS';)");

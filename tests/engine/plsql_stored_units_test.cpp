@@ -121,7 +121,7 @@ TEST_F(PlsqlStored, DefinerRightsAndExecute)
     run(*s, "CREATE USER app IDENTIFIED BY app");
     run(*s, "GRANT CREATE SESSION, CREATE PROCEDURE, CREATE SYNONYM TO app");
     run(*s, "CREATE OR REPLACE PROCEDURE add_row(p_id NUMBER) IS BEGIN INSERT INTO st VALUES (p_id, USER); END;");
-    auto app = logOn("APP", "APP");
+    auto app = logOn("APP", "app");
     std::string denied = errorText(*app, "BEGIN system.add_row(1); END;");
     EXPECT_NE(denied.find("PLS-00201: identifier 'SYSTEM.ADD_ROW' must be declared"), std::string::npos) << denied;
     run(*s, "GRANT EXECUTE ON add_row TO app");
@@ -218,7 +218,7 @@ TEST_F(PlsqlStored, FunctionOfAnotherSchemaInWhere)
         "EXCEPTION\n  WHEN NO_DATA_FOUND THEN\n    RETURN 'F';\nEND filt;");
     run(*s, "GRANT EXECUTE ON util.filt TO grp");
     run(*s, "GRANT SELECT ON util.exs TO grp");
-    auto clerk = logOn("CLERK", "CLERK");
+    auto clerk = logOn("CLERK", "clerk");
     const std::string count = "SELECT count(*) n FROM UTIL.EXS \n WHERE NAME=:S AND\n"
                               "  (:filter='A' or util.filt(rowid,:filter) ='T')";
     for (const auto& [filter, expected] : std::vector<std::pair<std::string, std::string>> {

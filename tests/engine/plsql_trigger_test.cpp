@@ -277,7 +277,7 @@ TEST_F(PlsqlTrigger, RunsWithOwnersRights)
     run("GRANT SELECT, INSERT, UPDATE ON t TO app");
     run("CREATE TRIGGER t_audit AFTER INSERT ON t FOR EACH ROW\nBEGIN\n"
         "  INSERT INTO fired VALUES (fired_seq.NEXTVAL, USER || ' added ' || :NEW.id);\nEND;");
-    auto app = logOn("APP", "APP");
+    auto app = logOn("APP", "app");
     std::vector<engine::Bind> none;
     app->execute("INSERT INTO system.t VALUES (7, 70, 'g')", none);
     app->execute("COMMIT", none);

@@ -30,7 +30,7 @@ TEST_F(PrivilegeSession, LogonNeedsCreateSession)
     auto sys = logOn();
     ASSERT_EQ(errorOf(*sys, "CREATE USER u1 IDENTIFIED BY pw"), 0);
     try {
-        logOn("U1", "PW");
+        logOn("U1", "pw");
         FAIL() << "logon without CREATE SESSION succeeded";
     } catch (const engine::Error& e) {
         EXPECT_EQ(e.code(), 1045);
@@ -55,7 +55,7 @@ TEST_F(PrivilegeSession, LogonNeedsCreateSession)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.sql);
         ASSERT_EQ(errorOf(*sys, step.sql), 0);
-        EXPECT_EQ(logOnError("U1", "PW"), step.logon);
+        EXPECT_EQ(logOnError("U1", "pw"), step.logon);
     }
     // A wrong password is still ORA-01017, whatever the user may do.
     EXPECT_EQ(logOnError("U1", "WRONG"), 1017);
@@ -71,7 +71,7 @@ TEST_F(PrivilegeSession, RevokeReachesCachedStatement)
              "CREATE USER reader IDENTIFIED BY pw", "GRANT CREATE SESSION TO reader",
              "GRANT SELECT ON shared TO reader" })
         ASSERT_EQ(errorOf(*sys, sql), 0) << sql;
-    auto reader = logOn("READER", "PW");
+    auto reader = logOn("READER", "pw");
     const std::string query = "SELECT n FROM system.shared";
     EXPECT_EQ(one(*reader, query), "1");
     EXPECT_EQ(one(*reader, query), "1");
@@ -92,7 +92,7 @@ TEST_F(PrivilegeSession, DictionaryFunctions)
              "CREATE USER viewer IDENTIFIED BY pw", "CREATE ROLE viewers", "GRANT viewers TO viewer",
              "GRANT CREATE SESSION TO viewers", "GRANT SELECT ON seen TO viewer" })
         ASSERT_EQ(errorOf(*sys, sql), 0) << sql;
-    auto viewer = logOn("VIEWER", "PW");
+    auto viewer = logOn("VIEWER", "pw");
     sqlite3* conn = viewer->state().conn;
     auto ask = [&](const std::string& sql) { return storage::queryInt(conn, sql, -1); };
     const std::string seen = R"((SELECT "OBJ#" FROM "OBJ$" WHERE "NAME" = 'SEEN'))";

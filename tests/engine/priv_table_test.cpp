@@ -35,7 +35,7 @@ protected:
                  "GRANT r2 TO nested",
              })
             ASSERT_EQ(errorOf(*sys, sql), 0) << sql;
-        auto owner = logOn("OWNER1", "PW");
+        auto owner = logOn("OWNER1", "pw");
         for (const char* sql : {
                  "CREATE TABLE t (n NUMBER)",
                  "INSERT INTO t VALUES (1)",
@@ -122,7 +122,7 @@ TEST_F(PrivilegeTable, WhoMaySeeAndDoWhat)
     };
     for (const Row& row : table) {
         const std::string user = row.user;
-        auto s = user == "SYS" ? db->logOn("SYS", "CHANGE_ON_INSTALL", true) : logOn(user, "PW");
+        auto s = user == "SYS" ? db->logOn("SYS", "CHANGE_ON_INSTALL", true) : logOn(user, "pw");
         for (const auto& [operation, code] : row.expected) {
             std::string sql = kOperations.at(operation);
             for (auto [from, to] : { std::pair<std::string, std::string> { "$U", user }, { "$S", user } }) {

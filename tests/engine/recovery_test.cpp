@@ -169,3 +169,72 @@ TEST_F(RecoveryTest, EveryUndoRecordIsCheckedBeforeAnyIsApplied)
         }
     }
 }
+
+// Oracle: after a crash, instance recovery rolls back every transaction that had not committed, whatever
+// constraints it still owed, and the database opens. Session A leaves deferred work open; B's commit puts A's
+// changes and their undo into the file; then the process dies. Undo of a table with deferrable constraints runs
+// through triggers that name the engine's own functions, so recovery must have every one of them.
+TEST_F(EngineTest, ACrashWithDeferredConstraintsOwedStillOpensAndRollsTheTransactionBack)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> setup; // committed before the crash
+        std::vector<std::string> open; // A's statements, never committed
+        std::string query;
+        std::vector<std::string> rows; // what the query gives after the crash
+    };
+    const std::vector<Case> cases = {
+        { "a deferred CHECK",
+            { "CREATE TABLE t (id NUMBER PRIMARY KEY, v NUMBER CONSTRAINT t_v CHECK (v > 0) DEFERRABLE INITIALLY "
+              "DEFERRED)",
+                "INSERT INTO t VALUES (1, 1)" },
+            { "INSERT INTO t VALUES (2, -1)", "UPDATE t SET v = -5 WHERE id = 1" }, "SELECT id, v FROM t ORDER BY id",
+            { "1 1" } },
+        { "a foreign key whose parent was deleted",
+            { "CREATE TABLE p (id NUMBER PRIMARY KEY)",
+                "CREATE TABLE t (id NUMBER PRIMARY KEY, v NUMBER CONSTRAINT t_fk REFERENCES p DEFERRABLE INITIALLY "
+                "DEFERRED)",
+                "INSERT INTO p VALUES (1)", "INSERT INTO t VALUES (1, 1)" },
+            { "DELETE FROM p WHERE id = 1", "INSERT INTO t VALUES (2, 7)" },
+            "SELECT t.id, t.v, p.id FROM t LEFT JOIN p ON p.id = t.v ORDER BY t.id", { "1 1 1" } },
+        { "a deferrable NOT NULL set deferred",
+            { "CREATE TABLE t (id NUMBER PRIMARY KEY, v NUMBER CONSTRAINT t_nn NOT NULL DEFERRABLE)",
+                "INSERT INTO t VALUES (1, 1)" },
+            { "SET CONSTRAINTS ALL DEFERRED", "INSERT INTO t VALUES (2, NULL)", "UPDATE t SET v = NULL WHERE id = 1" },
+            "SELECT id, NVL(v, -1) FROM t ORDER BY id", { "1 1" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto s = logOn();
+            for (const std::string& sql : c.setup)
+                s->execute(sql);
+            s->execute("CREATE TABLE other (n NUMBER)");
+            s->commit();
+        }
+        db.reset();
+        const std::string report = enginetest::runAndKill([&] {
+            auto d = engine::Database::open(dir());
+            engine::Session* a = d->logOn("SYSTEM", "MANAGER", false).release();
+            engine::Session* b = d->logOn("SYSTEM", "MANAGER", false).release();
+            for (const std::string& sql : c.open)
+                a->execute(sql);
+            b->execute("INSERT INTO other VALUES (1)");
+            b->commit();
+            return std::string("open");
+        });
+        ASSERT_EQ(report, "open");
+        std::string refusal;
+        try {
+            db = engine::Database::open(dir());
+        } catch (const engine::Error& e) {
+            refusal = e.message();
+        }
+        ASSERT_EQ(refusal, "");
+        auto s = logOn();
+        EXPECT_EQ(rows(*s, c.query), c.rows);
+        EXPECT_EQ(rows(*s, "SELECT n FROM other"), std::vector<std::string> { "1" });
+        for (const char* drop : { "DROP TABLE other", "DROP TABLE t", "DROP TABLE p" })
+            s->execute(std::string("BEGIN EXECUTE IMMEDIATE '") + drop + "'; EXCEPTION WHEN OTHERS THEN NULL; END;");
+    }
+}

@@ -190,7 +190,7 @@ TEST_F(SysviewViews, ParametersTheToolReads)
     auto s = logOn();
     EXPECT_EQ(fixedOne(*s, "V$PARAMETER", "VALUE", "WHERE NAME = 'compatible'"), "19.0.0");
     EXPECT_EQ(fixedOne(*s, "V$PARAMETER", "VALUE", "WHERE upper(NAME) = 'JOB_QUEUE_PROCESSES'"), "4000");
-    EXPECT_EQ(fixedOne(*s, "V$PARAMETER", "VALUE, ISDEFAULT", "WHERE NAME = 'sec_case_sensitive_logon'"), "FALSE TRUE");
+    EXPECT_EQ(fixedOne(*s, "V$PARAMETER", "VALUE, ISDEFAULT", "WHERE NAME = 'sec_case_sensitive_logon'"), "TRUE TRUE");
     // Release 19 has neither log_archive_start (gone since 10g) nor standby_archive_dest (gone since 12c).
     EXPECT_TRUE(fixed(*s, "V$PARAMETER", "VALUE", "WHERE NAME = 'log_archive_start'").empty());
     EXPECT_TRUE(fixed(*s, "V$PARAMETER", "VALUE", "WHERE NAME = 'standby_archive_dest'").empty());

@@ -158,4 +158,59 @@ TEST_F(TemporaryTableTest, CommitEndsOnlyTheCommittingSessionsRows)
     EXPECT_EQ(one(*b, "SELECT count(*) FROM gx"), "0");
 }
 
+// Oracle: every constraint of a temporary table holds for the rows of every session, whether it was declared with
+// a column or with the table (G) or added later (H), and after the database is opened again.
+TEST_F(TemporaryTableTest, EveryConstraintHoldsInEverySessionAndAfterReopen)
+{
+    auto creator = logOn();
+    creator->execute("CREATE GLOBAL TEMPORARY TABLE g (id NUMBER PRIMARY KEY, v NUMBER CHECK (v >= 0), u NUMBER UNIQUE,"
+                     " y NUMBER NOT NULL, CONSTRAINT g_vu CHECK (v < 1000 OR u IS NULL)) ON COMMIT PRESERVE ROWS");
+    creator->execute("CREATE GLOBAL TEMPORARY TABLE h (id NUMBER, w NUMBER, x NUMBER) ON COMMIT PRESERVE ROWS");
+    creator->execute("ALTER TABLE h ADD CONSTRAINT h_pk PRIMARY KEY (id)");
+    creator->execute("ALTER TABLE h ADD CONSTRAINT h_w CHECK (w < 100)");
+    creator->execute("ALTER TABLE h ADD CONSTRAINT h_x UNIQUE (x)");
+    struct Case {
+        const char* what;
+        const char* statement; // after the rows G (1, 1, 1, 1) and H (1, 1, 1)
+        int code;
+    };
+    const std::vector<Case> cases = {
+        { "a primary key declared with its column", "INSERT INTO g VALUES (1, 2, 2, 2)", 1 },
+        { "a CHECK declared with its column", "INSERT INTO g VALUES (2, -1, 2, 2)", 2290 },
+        { "a UNIQUE declared with its column", "INSERT INTO g VALUES (2, 2, 1, 2)", 1 },
+        { "a NOT NULL declared with its column", "INSERT INTO g VALUES (2, 2, 2, NULL)", 1400 },
+        { "a CHECK declared with the table", "INSERT INTO g VALUES (2, 1000, 2, 2)", 2290 },
+        { "a primary key added later", "INSERT INTO h VALUES (1, 2, 2)", 1 },
+        { "a CHECK added later", "INSERT INTO h VALUES (2, 100, 2)", 2290 },
+        { "a UNIQUE added later", "INSERT INTO h VALUES (2, 2, 1)", 1 },
+        { "rows that break none", "INSERT INTO g SELECT 2, 2, 2, 2 FROM dual UNION ALL SELECT 3, 3, NULL, 3 FROM dual",
+            0 },
+        { "an UPDATE that duplicates a key", "UPDATE g SET u = 1 WHERE id = 2", 1 },
+        { "an UPDATE that breaks a CHECK", "UPDATE g SET v = -5 WHERE id = 2", 2290 },
+    };
+    auto check = [&](engine::Session& s, const std::string& who) {
+        SCOPED_TRACE(who);
+        ASSERT_EQ(errorOf(s, "INSERT INTO g VALUES (1, 1, 1, 1)"), 0);
+        ASSERT_EQ(errorOf(s, "INSERT INTO h VALUES (1, 1, 1)"), 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(errorOf(s, c.statement), c.code);
+        }
+        EXPECT_EQ(rows(s, "SELECT id || ':' || v || ':' || u FROM g ORDER BY id"),
+            (std::vector<std::string> { "1:1:1", "2:2:2", "3:3:" }));
+        s.execute("TRUNCATE TABLE g");
+        s.execute("TRUNCATE TABLE h");
+    };
+    check(*creator, "the creating session");
+    {
+        auto other = logOn();
+        check(*other, "another session");
+    }
+    creator.reset();
+    db.reset();
+    db = engine::Database::open(dir());
+    auto later = logOn();
+    check(*later, "a session after the database was opened again");
+}
+
 } // namespace

@@ -27,7 +27,7 @@ TEST_F(TKriptFiles, StoringAPasswordMakesTheFileOwnerOnly)
     ASSERT_TRUE(TKript::shraniGeslo(ini, "ORCL", "VOXA", "tiger", {}));
     EXPECT_EQ(testsupport::fileModeOf(iniPath()), 0600);
     EXPECT_EQ(ini.readString("PL/SQL", "CURR_USER").toStdString(), "VOXA");
-    EXPECT_EQ(TKript::vzemiGeslo(ini, "ORCL", "VOXA").toStdString(), "TIGER");
+    EXPECT_EQ(TKript::vzemiGeslo(ini, "ORCL", "VOXA").toStdString(), "tiger");
     // Later writes of other keys keep the file owner-only.
     ASSERT_TRUE(ini.writeString("PL/SQL", "CURR_SERVER", "ORCL"));
     EXPECT_EQ(testsupport::fileModeOf(iniPath()), 0600);
@@ -49,7 +49,7 @@ TEST_F(TKriptFiles, ReadingAPasswordFromAReadableFileRestrictsIt)
     ASSERT_TRUE(QFile::setPermissions(
         iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const platform::IniFile ini(iniPath());
-    EXPECT_EQ(TKript::vzemiGeslo(ini, "ORCL", "VOXA").toStdString(), "TIGER");
+    EXPECT_EQ(TKript::vzemiGeslo(ini, "ORCL", "VOXA").toStdString(), "tiger");
     EXPECT_EQ(testsupport::fileModeOf(iniPath()), 0600);
 }
 

@@ -20,7 +20,10 @@ std::string show(const QString& text)
 }
 
 // Values worked out by hand from the scrambling rule (key material repeated five times, the fixed key string and
-// offset table). They pin the stored format: every remembered password on users' machines depends on it.
+// offset table). They pin the stored format: every remembered password on users' machines depends on it. Older
+// builds upper-cased and cut the text before scrambling it; an upper-case password of up to 15 characters therefore
+// scrambles as it always did, and an entry they wrote reads back as they wrote it (upper case). Passwords are
+// case-sensitive, so the text now keeps its case and its length.
 TEST(TKriptScrambler, WritesThePinnedFormat)
 {
     const struct {
@@ -30,10 +33,10 @@ TEST(TKriptScrambler, WritesThePinnedFormat)
         const char* scrambled;
         const char* readBack;
     } cases[] = {
-        { "ORCL", "VOXA", "tiger", "9P3_-1d=s?w?m3L", "TIGER" },
-        { "PROD", "VEXO_UTIL", "Secret#123", "5I^PCJZ3_1`#z4_", "SECRET#123" },
+        { "ORCL", "VOXA", "TIGER", "9P3_-1d=s?w?m3L", "TIGER" },
+        { "PROD", "VEXO_UTIL", "SECRET#123", "5I^PCJZ3_1`#z4_", "SECRET#123" },
+        { "PROD", "VEXO_UTIL", "Secret#123", "5i>p#jZ3_1`#z4_", "Secret#123" },
         { "X", "AB", "A", "U8q.~*s7p(n+`([", "A" },
-        { "TEST.WORLD", "SYSTEM", "manager-longer-than-15", ".H'@A3/,?\\*_HIL", "MANAGER-LONGER-" },
         { "orcl", "voxa", "TIGER", "9P3_-1d=s?w?m3L", "TIGER" }, // key material is upper-cased
     };
     for (const auto& c : cases) {
@@ -45,7 +48,7 @@ TEST(TKriptScrambler, WritesThePinnedFormat)
 }
 
 // Users of one character and empty instances have too little key material for the plain rule; they must still
-// give 15 characters that read back, and an empty text stays empty.
+// give 15 characters (or the password's length) that read back exactly, and an empty text stays empty.
 TEST(TKriptScrambler, RoundTripsForEveryUserAndInstance)
 {
     const struct {
@@ -55,23 +58,24 @@ TEST(TKriptScrambler, RoundTripsForEveryUserAndInstance)
         QString password;
         QString readBack;
     } cases[] = {
-        { "ordinary", "ORCL", "VOXA", "tiger", "TIGER" },
-        { "one-character user", "ORCL", "A", "tiger", "TIGER" },
-        { "empty user", "ORCL", "", "tiger", "TIGER" },
-        { "empty instance", "", "VOXA", "tiger", "TIGER" },
-        { "empty user and instance", "", "", "tiger", "TIGER" },
-        { "one-character instance", "X", "SCOTT", "pw", "PW" },
-        { "non-ASCII key material", u"ŽALEC"_s, u"ŠPELA"_s, u"čšž"_s, u"ČŠŽ"_s },
-        { "letter whose upper case is longer", "ORCL", "VOXA", u"straße"_s, u"STRAßE"_s },
-        { "cut to 15", "ORCL", "VOXA", "abcdefghijklmnopq", "ABCDEFGHIJKLMNO" },
-        { "leading blanks kept, trailing dropped", "ORCL", "VOXA", "  pw  ", "  PW" },
+        { "ordinary", "ORCL", "VOXA", "tiger", "tiger" },
+        { "mixed case", "ORCL", "VOXA", "TiGer", "TiGer" },
+        { "one-character user", "ORCL", "A", "tiger", "tiger" },
+        { "empty user", "ORCL", "", "tiger", "tiger" },
+        { "empty instance", "", "VOXA", "tiger", "tiger" },
+        { "empty user and instance", "", "", "tiger", "tiger" },
+        { "one-character instance", "X", "SCOTT", "pw", "pw" },
+        { "non-ASCII key material", u"ŽALEC"_s, u"ŠPELA"_s, u"čšž"_s, u"čšž"_s },
+        { "letter whose upper case is longer", "ORCL", "VOXA", u"straße"_s, u"straße"_s },
+        { "longer than 15", "ORCL", "VOXA", "abcdefghijklmnopQ", "abcdefghijklmnopQ" },
+        { "leading blanks kept, trailing dropped", "ORCL", "VOXA", "  pw  ", "  pw" },
         { "only blanks", "ORCL", "VOXA", "   ", "" },
         { "empty", "ORCL", "VOXA", "", "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString scrambled = TKript::kriptiraj(c.instance, c.user, c.password);
-        EXPECT_EQ(scrambled.size(), c.password.isEmpty() ? 0 : 15);
+        EXPECT_EQ(scrambled.size(), c.password.isEmpty() ? 0 : std::max<qsizetype>(15, c.password.size()));
         EXPECT_EQ(show(TKript::deKriptiraj(c.instance, c.user, scrambled)), show(c.readBack));
     }
 }
@@ -83,7 +87,7 @@ TEST(TKriptScrambler, KeyMaterialSeparatesUsersAndInstances)
     EXPECT_NE(base, TKript::kriptiraj("ORCL", "BILDOR", "secret"));
     EXPECT_NE(TKript::kriptiraj("ORCL", "A", "secret"), TKript::kriptiraj("ORCL", "B", "secret"));
     EXPECT_NE(TKript::kriptiraj("", "VOXA", "secret"), TKript::kriptiraj("", "BILDOR", "secret"));
-    EXPECT_NE(show(TKript::deKriptiraj("PROD", "VOXA", base)), "SECRET");
+    EXPECT_NE(show(TKript::deKriptiraj("PROD", "VOXA", base)), "secret");
 }
 
 class TKriptPasswords : public testsupport::TempDirTest {
@@ -113,20 +117,22 @@ TEST_F(TKriptPasswords, EveryStoredPasswordReadsBack)
         QString readBack;
     } cases[] = {
         { "VOXA", crafted, crafted },
-        { "LEADING", "  lead", "  LEAD" },
-        { "TRAILING", "trail  ", "TRAIL" },
-        { "EQUALS", "a=b", "A=B" },
-        { "SEMICOLON", ";x;", ";X;" },
-        { "HASH", "#x", "#X" },
-        { "QUOTES", "\"q\"", "\"Q\"" },
-        { "APOSTROPHES", "'q'", "'Q'" },
-        { "BACKSLASH", "back\\slash\\", "BACK\\SLASH\\" },
+        { "LEADING", "  lead", "  lead" },
+        { "TRAILING", "trail  ", "trail" },
+        { "EQUALS", "a=b", "a=b" },
+        { "SEMICOLON", ";x;", ";x;" },
+        { "HASH", "#x", "#x" },
+        { "QUOTES", "\"q\"", "\"q\"" },
+        { "APOSTROPHES", "'q'", "'q'" },
+        { "BACKSLASH", "back\\slash\\", "back\\slash\\" },
         { "PERCENT", "%0041%", "%0041%" },
-        { "NONASCII", u"čšž€ľ"_s, u"ČŠŽ€Ľ"_s },
+        { "NONASCII", u"čšž€ľ"_s, u"čšž€ľ"_s },
         { "CJK", u"密码"_s, u"密码"_s },
-        { "LINEBREAKS", "line\nbreak\r\n", "LINE\nBREAK\r\n" },
-        { "TAB", "\ttab\t", "\tTAB\t" },
-        { "LONG", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNO" },
+        { "LINEBREAKS", "line\nbreak\r\n", "line\nbreak\r\n" },
+        { "TAB", "\ttab\t", "\ttab\t" },
+        { "LONG", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz" },
+        { "LONGPERCENT", "50%-off-for-everyone%", "50%-off-for-everyone%" },
+        { "MIXED", "Tiger#Lion7", "Tiger#Lion7" },
     };
     platform::IniFile ini(iniPath());
     ASSERT_TRUE(ini.writeString("PL/SQL", "CURR_USER", "voxa"));
@@ -148,17 +154,18 @@ TEST_F(TKriptPasswords, EveryStoredPasswordReadsBack)
 TEST_F(TKriptPasswords, ValuesThatNeedNoEscapingAreWrittenAsScrambled)
 {
     platform::IniFile ini(iniPath());
-    ASSERT_TRUE(TKript::shraniGeslo(ini, "ORCL", "VOXA", "tiger", {}));
+    ASSERT_TRUE(TKript::shraniGeslo(ini, "ORCL", "VOXA", "TIGER", {}));
     EXPECT_EQ(show(ini.readString("BAZA_ORCL", "VOXA")), "9P3_-1d=s?w?m3L");
     ASSERT_TRUE(TKript::shraniGeslo(ini, "ORCL", "VOXA", TKript::deKriptiraj("ORCL", "VOXA", awkwardScrambled), {}));
     EXPECT_GT(ini.readString("BAZA_ORCL", "VOXA").size(), 15);
     EXPECT_FALSE(fileText().contains(QLatin1Char('\x01')));
 }
 
-// Entries as the scrambler always wrote them, "=", "%" and the rest inside, read as they stand.
+// Entries as the scrambler always wrote them (older builds upper-cased the password), "=", "%" and the rest inside,
+// read as they stand.
 TEST_F(TKriptPasswords, ReadsEntriesWrittenWithoutEscaping)
 {
-    const QString withPercent = TKript::kriptiraj("ORCL", "BILDOR", "50%off");
+    const QString withPercent = TKript::kriptiraj("ORCL", "BILDOR", "50%OFF");
     {
         QFile file(iniPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -198,7 +205,7 @@ TEST_F(TKriptPasswords, StarKeepsAndEmptyRemovesTheEntry)
     platform::IniFile ini(iniPath());
     ASSERT_TRUE(TKript::shraniGeslo(ini, "ORCL", "VOXA", "tiger", {}));
     EXPECT_TRUE(TKript::shraniGeslo(ini, "ORCL", "VOXA", "*", {}));
-    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "VOXA")), "TIGER");
+    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "VOXA")), "tiger");
     EXPECT_TRUE(TKript::shraniGeslo(ini, "ORCL", "VOXA", "", {}));
     EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "VOXA")), "");
     EXPECT_FALSE(ini.keys("BAZA_ORCL").contains("VOXA"));
@@ -209,9 +216,9 @@ TEST_F(TKriptPasswords, EmptyUserStoresUnderTheFallbackUser)
 {
     platform::IniFile ini(iniPath());
     ASSERT_TRUE(TKript::shraniGeslo(ini, "ORCL", "", "tiger", "BILDOR"));
-    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "BILDOR")), "TIGER");
+    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "BILDOR")), "tiger");
     ASSERT_TRUE(TKript::shraniGeslo(ini, "ORCL", "", "lion", ""));
-    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "*****")), "LION");
+    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "*****")), "lion");
     EXPECT_EQ(ini.keys("BAZA_ORCL"), QStringList({ "BILDOR", "*****" }));
 }
 
@@ -220,8 +227,8 @@ TEST_F(TKriptPasswords, EmptyInstanceAndOneCharacterUserAreRemembered)
     platform::IniFile ini(iniPath());
     ASSERT_TRUE(TKript::shraniGeslo(ini, "", "VOXA", "tiger", {}));
     ASSERT_TRUE(TKript::shraniGeslo(ini, "ORCL", "A", "lion", {}));
-    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "", "VOXA")), "TIGER");
-    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "a")), "LION");
+    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "", "VOXA")), "tiger");
+    EXPECT_EQ(show(TKript::vzemiGeslo(ini, "ORCL", "a")), "lion");
 }
 
 TEST_F(TKriptPasswords, SamePasswordGivesDifferentEntries)

@@ -173,7 +173,8 @@ TEST_F(LogonGuiTest, ALogonThroughTheDialogShowsUserDatabaseAndVersion)
         const char* userLabel;
     } cases[] = {
         { "owner", "ANG", { "VOXA", "VOXA" }, "PL/SQL Editor", "VOXA", "User:" },
-        { "owner typed in lower case", "ANG", { "voxa", "voxa" }, "PL/SQL Editor", "VOXA", "User:" },
+        // The user's name is not case-sensitive; the password is, and goes as created.
+        { "owner typed in lower case", "ANG", { "voxa", "VOXA" }, "PL/SQL Editor", "VOXA", "User:" },
         { "Slovenian", "SLO", { "VOXA", "VOXA" }, "PL/SQL urejevalnik", "VOXA", "Uporabnik:" },
         { "SYSDBA", "ANG", { "SYS", "CHANGE_ON_INSTALL", true }, "PL/SQL Editor", "SYS", "User:" },
     };

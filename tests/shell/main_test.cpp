@@ -576,13 +576,14 @@ TEST_F(MainWindowTest, RememberedPasswordsAreReadWhenSwitchedOn)
     }
     auto window = create();
     EXPECT_EQ(window->connUser, "VOXA");
-    EXPECT_EQ(window->connPassword, "TIGER") << "remembered passwords come back upper case";
-    EXPECT_EQ(window->connPasswordUtil, "UTIL");
+    // Passwords are case-sensitive: a remembered one comes back exactly as it was stored.
+    EXPECT_EQ(window->connPassword, "tiger");
+    EXPECT_EQ(window->connPasswordUtil, "util");
 
     // A password code on the command line takes the remembered password first.
     auto coded = create({ "VOXA", "8", "PROD" });
-    EXPECT_EQ(coded->connPassword, "TIGER");
-    EXPECT_EQ(coded->connPasswordUtil, "UTIL");
+    EXPECT_EQ(coded->connPassword, "tiger");
+    EXPECT_EQ(coded->connPasswordUtil, "util");
 }
 
 TEST_F(MainWindowTest, AFailingRunIsReportedAndNotStartedAgain)

@@ -479,7 +479,10 @@ void BinderImpl::insert(const sql::InsertStmt& s, BoundStatement& out)
         out.sql = into + " DEFAULT VALUES";
     else if (s.query) {
         // WHERE 1 keeps SQLite from reading "ON" of an upsert after the FROM subquery.
-        out.sql = into + " (" + list + ") SELECT " + vals + " FROM (" + subSql + ") AS q_ WHERE 1";
+        const std::string head = into + " (" + list + ") SELECT " + vals + " FROM ";
+        out.insertSourceAt = head.size();
+        out.insertSourceLength = subSql.size() + 2;
+        out.sql = head + "(" + subSql + ") AS q_ WHERE 1";
     } else
         out.sql = into + " (" + list + ") VALUES (" + vals + ")";
     RowLockTarget target;

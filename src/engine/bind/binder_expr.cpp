@@ -152,7 +152,12 @@ BExpr BinderImpl::converted(const BExpr& e, OraType to, int offset)
         noteBind(e, t);
         return e;
     }
-    auto c = types::implicitConversion(e.type, to);
+    // A bind's value read through a query's column (INSERT ... SELECT :b) has been bound as the text its slot
+    // expects: made a number as any text is, or it would be stored as text.
+    ExprType from = e.type;
+    if (from.isBind && to == OraType::Number)
+        from.isBind = false;
+    auto c = types::implicitConversion(from, to);
     if (!c) {
         ExprType want;
         want.type = to;
@@ -803,27 +808,38 @@ BExpr BinderImpl::comparison(const sql::ComparisonExpr& e, Scope& scope)
     const std::string op = compareOp(e.op);
     const auto* lt = e.left->as<sql::TupleExpr>();
     if (lt && lt->items.size() > 1) {
-        std::string l;
+        std::vector<BExpr> left;
         for (const auto& it : lt->items)
-            l += (l.empty() ? "" : ", ") + expr(*it, scope).sql;
-        std::string r;
+            left.push_back(expr(*it, scope));
+        BExpr out;
+        out.type = ExprType::number();
         if (const auto* sq = e.right->as<sql::SubqueryExpr>()) {
             BlockResult sub = query(*sq->query, &scope, false, nullptr);
             if (sub.types.size() > lt->items.size())
                 fail(913, "too many values", e.right->offset);
             if (sub.types.size() < lt->items.size())
                 fail(947, "not enough values", e.right->offset);
-            r = "(" + sub.sql + ")";
-        } else if (const auto* rt = e.right->as<sql::TupleExpr>()) {
-            for (const auto& it : rt->items)
-                r += (r.empty() ? "" : ", ") + expr(*it, scope).sql;
-            r = "(" + r + ")";
-        } else {
-            r = expr(*e.right, scope).sql;
+            std::string l;
+            for (const BExpr& x : left)
+                l += (l.empty() ? "" : ", ") + x.sql;
+            out.sql = "((" + l + ") " + op + " (" + sub.sql + "))";
+            return out;
         }
-        BExpr out;
-        out.type = ExprType::number();
-        out.sql = "((" + l + ") " + op + " " + r + ")";
+        // ((x, y)): each pair compared as Oracle compares two values, with its conversions.
+        const auto* rt = e.right->as<sql::TupleExpr>();
+        const size_t n = rt ? rt->items.size() : 1;
+        if (n > left.size())
+            fail(913, "too many values", e.right->offset);
+        if (n < left.size())
+            fail(947, "not enough values", e.right->offset);
+        std::string pairs;
+        for (size_t i = 0; i < n; ++i) {
+            const BExpr c = compare(left[i], op, expr(*rt->items[i], scope), rt->items[i]->offset);
+            out.local = out.local || c.local;
+            out.aggregate = out.aggregate || c.aggregate;
+            pairs += (i ? (e.op == sql::CompareOp::Eq ? " AND " : " OR ") : "") + c.sql;
+        }
+        out.sql = "(" + pairs + ")";
         return out;
     }
     BExpr l = expr(*e.left, scope);

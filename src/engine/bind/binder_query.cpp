@@ -650,9 +650,11 @@ BlockResult BinderImpl::block(const sql::QueryBlock& b, Scope* parent, const std
         for (const auto& item : *orderBy)
             analytics = analytics || containsAnalytic(*item.expr);
     const bool hierarchical = b.connectBy != nullptr;
-    // ROWNUM in an aggregate query (COUNT(ROWNUM), GROUP BY ROWNUM) numbers the rows before they are grouped.
+    // ROWNUM in an aggregate query (COUNT(ROWNUM), GROUP BY ROWNUM) numbers the rows before they are grouped, and
+    // in a query with analytic functions (ROW_NUMBER() OVER (ORDER BY ROWNUM)) before they are computed: SQLite
+    // takes no window function inside another's window.
     bool rownumBeforeGrouping = false;
-    if (aggregates) {
+    if (aggregates || analytics) {
         for (const auto& item : b.items)
             rownumBeforeGrouping = rownumBeforeGrouping || (item.expr && mentionsRownum(item.expr.get()));
         for (const auto& g : b.groupBy)
@@ -718,7 +720,9 @@ BlockResult BinderImpl::block(const sql::QueryBlock& b, Scope* parent, const std
     }
     if (hierarchical) {
         if (rownumBeforeGrouping)
-            fail(3001, "unimplemented feature: ROWNUM in a hierarchical query with group functions",
+            fail(3001,
+                std::string("unimplemented feature: ROWNUM in a hierarchical query with ")
+                    + (aggregates ? "group" : "analytic") + " functions",
                 b.connectBy->offset);
         hierarchy(b, orderBy, siblings, scope, fromSql, filters, final, finalPrior, finalFrom, finalWhere);
         defaultOrder = "r_.ord_";
@@ -975,6 +979,13 @@ BlockResult BinderImpl::block(const sql::QueryBlock& b, Scope* parent, const std
     if (orderTerms.empty() && !defaultOrder.empty() && !aggregates && !b.distinct)
         orderTerms.push_back(defaultOrder);
 
+    // HAVING without GROUP BY makes the rows one group, with aggregates in the select list or not (SELECT 1 FROM
+    // dual HAVING 1 = 1); SQLite takes a HAVING only where the select list has one, so the first item gets one
+    // that changes nothing.
+    if (!having.empty() && groupSqls.empty() && !itemSqls.empty()
+        && std::none_of(b.items.begin(), b.items.end(),
+            [](const sql::SelectItem& item) { return item.expr && containsAggregate(*item.expr); }))
+        itemSqls[0] = "CASE WHEN count(*) >= 0 THEN " + itemSqls[0] + " END";
     std::string select;
     for (size_t i = 0; i < itemSqls.size(); ++i)
         select += (i ? ", " : "") + itemSqls[i] + " AS c" + std::to_string(i + 1);

@@ -132,6 +132,10 @@ struct BoundStatement {
     std::optional<RowLockTarget> dmlTarget; // rowsSql is empty for INSERT
     // UPDATE/DELETE restricted to the rows of kDmlRowsTable, for the executor that locked them first.
     std::string restrictedSql;
+    // INSERT ... SELECT: where its source query stands in sql, in parentheses. The executor puts the source's rows
+    // aside first when the query must not run more than once (it calls stored code: exec/insert_source.h).
+    size_t insertSourceAt = 0;
+    size_t insertSourceLength = 0; // 0: no source query
     // RETURNING ... INTO: the SQL (sql) ends in a SQLite RETURNING clause with these columns in order.
     std::vector<ReturningItem> returning;
     // Those columns' SQL (the clause without its keyword), over the target table's columns named bare.

@@ -96,6 +96,33 @@ bool passwordMatches(
     return false;
 }
 
+bool logOnMatches(const std::string& upperVerifier, const std::string& exactVerifier, const std::string& user,
+    const std::string& password, bool caseSensitiveLogon)
+{
+    if (!exactVerifier.empty() && (caseSensitiveLogon || upperVerifier.empty()))
+        return passwordMatches(exactVerifier, user, password, true);
+    if (upperVerifier.empty()) {
+        passwordMatchesNothing(password);
+        return false;
+    }
+    return passwordMatches(upperVerifier, user, password, false);
+}
+
+bool caseSensitiveLogon(sqlite3* db)
+{
+    sqlite3_stmt* q = nullptr;
+    bool on = true;
+    if (sqlite3_prepare_v2(db, R"(SELECT upper("VALUE$") FROM "PROPS$" WHERE "NAME" = 'sec_case_sensitive_logon')",
+            -1, &q, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(q) == SQLITE_ROW) {
+        const unsigned char* v = sqlite3_column_text(q, 0);
+        on = !v || std::string(reinterpret_cast<const char*>(v)) != "FALSE";
+    }
+    sqlite3_finalize(q);
+    return on;
+}
+
 void passwordMatchesNothing(const std::string& password)
 {
     digest(normalised(password, true), QByteArray(kSaltBytes, '\0'));

@@ -120,7 +120,7 @@ void createCatalog(sqlite3* db)
     storage::exec(db, kCatalogDdl);
     storage::Stmt prop(db, R"(INSERT INTO "PROPS$" VALUES (?1, ?2))");
     prop.bind(1, "CATALOG_VERSION").bind(2, std::to_string(kCatalogVersion)).run();
-    prop.bind(1, "sec_case_sensitive_logon").bind(2, "FALSE").run();
+    prop.bind(1, "sec_case_sensitive_logon").bind(2, "TRUE").run();
     prop.bind(1, "NEXT_OBJ#").bind(2, "1000").run();
     prop.bind(1, "NEXT_USER#").bind(2, "100").run();
     prop.bind(1, "NEXT_CON#").bind(2, "10000").run();
@@ -131,9 +131,8 @@ void createCatalog(sqlite3* db)
         'DEFAULT'))");
     auto addUser = [&](int no, const char* name, int type, const char* password, const char* tablespace) {
         user.bind(1, no).bind(2, name).bind(3, type).bind(6, tablespace);
-        if (password) {
-            user.bind(4, passwordVerifier(password, false)).bind(5, passwordVerifier(password, true));
-        }
+        if (password) // the case-sensitive verifier only (PASSWORD stays empty), as Oracle 12c keeps a new one
+            user.bind(5, passwordVerifier(password, true));
         user.run();
     };
     addUser(kSysUser, "SYS", 1, "CHANGE_ON_INSTALL", "SYSTEM");

@@ -29,6 +29,10 @@ void makeTemporary(DdlContext& ctx, int64_t table, bool sessionDuration)
         .bind(2, catalog::kTabPropertyTemporary | (sessionDuration ? catalog::kTabPropertySessionDuration : 0))
         .run();
     storage::exec(ctx.s.conn, session::temporaryGuardSql(table));
+    // No table of the session is made while the definition is built (a CHECK's condition is bound over the
+    // table): the constraints' indexes and triggers, made by the table's bare name, would go to that table
+    // rather than to the definition every session copies.
+    ctx.s.temporaryDdlTarget = table;
 }
 
 void markIndexTemporary(DdlContext& ctx, int64_t index, int64_t table)
@@ -65,6 +69,8 @@ bool prepareTemporaryDdl(DdlContext& ctx, int64_t table, TemporaryDdl use)
 
 void fillTemporary(DdlContext& ctx, int64_t table, bool sessionDuration, const std::string& insertSql)
 {
+    // The definition is complete: the session's table is made from it.
+    ctx.s.temporaryDdlTarget = 0;
     session::ensureTemporaryShadow(ctx.s, table);
     try {
         storage::exec(ctx.s.conn, insertSql);

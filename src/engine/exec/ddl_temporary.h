@@ -13,7 +13,7 @@ namespace engine::exec {
 void checkTemporaryDefinition(const sql::CreateTableStmt& st);
 
 // Marks a table just created as a global temporary table (OBJ$.FLAGS, TAB$.PROPERTY) and guards its shared
-// table against rows.
+// table against rows. The session makes no table of its own of it until the DDL ends (or fillTemporary).
 void makeTemporary(DdlContext& ctx, int64_t table, bool sessionDuration);
 
 // An index of a temporary table is a temporary object too (ALL_OBJECTS.TEMPORARY).

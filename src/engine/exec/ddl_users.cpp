@@ -14,12 +14,14 @@ namespace {
 
 void setPassword(DdlContext& ctx, const std::string& user, const std::string& password)
 {
-    Stmt s(ctx.s.conn, R"(UPDATE "USER$" SET "PASSWORD" = ?2, "SPARE4" = ?3,
+    // The case-sensitive verifier, as Oracle 12c writes a new password, and an upper-cased one beside it only while
+    // the database logs on regardless of case (sec_case_sensitive_logon FALSE); an older verifier goes.
+    Stmt s(ctx.s.conn, R"(UPDATE "USER$" SET "PASSWORD" = ?3, "SPARE4" = ?2,
         "PTIME" = strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') WHERE "NAME" = ?1)");
-    s.bind(1, user)
-        .bind(2, catalog::passwordVerifier(password, false))
-        .bind(3, catalog::passwordVerifier(password, true))
-        .run();
+    s.bind(1, user).bind(2, catalog::passwordVerifier(password, true));
+    if (!catalog::caseSensitiveLogon(ctx.s.conn))
+        s.bind(3, catalog::passwordVerifier(password, false));
+    s.run();
 }
 
 void applyOptions(DdlContext& ctx, const std::string& user, const sql::UserOptions& o)

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 namespace engine::exec {
@@ -318,7 +319,7 @@ ExecResult runRowByRow(SessionState& s, const bind::BoundStatement& b, std::vect
 
 // A statement with AFTER row triggers only runs as one SQLite statement; its AFTER triggers then fire row by row
 // over the rows it touched, with :OLD read before it ran (by the row numbers its WHERE selects) and :NEW read from
-// the table (an INSERT's rows are those numbered above the highest row before it).
+// the table (an INSERT's rows are those its undo records name).
 ExecResult runThenFireAfterRows(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
     const Event& ev, const Triggers& afterRow, CompoundFrames& compound, const std::function<ExecResult()>& run,
     bool bulk)
@@ -334,24 +335,19 @@ ExecResult runThenFireAfterRows(SessionState& s, const bind::BoundStatement& b, 
         for (int64_t r : rows)
             olds.push_back(reader.read(r));
     }
-    // The rows an INSERT adds get row numbers above every one there was (ROW$ is SQLite's rowid), which also
-    // finds rows whose undo has moved to disk.
-    int64_t highestRow = 0;
-    const std::string rowno = storage::quoteIdent(catalog::kRowNumberColumn);
-    const std::string table = storage::quoteIdent(catalog::physicalTableName(tableId));
+    // The rows an INSERT adds are those its undo records name: other sessions insert into the table meanwhile, and
+    // a row number may come back after another transaction's rollback, so no range of numbers tells them.
+    ExecResult result;
     if (ev.kind == StatementKind::Insert) {
+        const int64_t runMark = s.undo->mark();
+        undo::UndoLog::KeepInMemory keep(*s.undo);
+        result = run();
         std::lock_guard conn(s.connMutex);
-        storage::Stmt q(s.conn, "SELECT COALESCE(MAX(" + rowno + "), 0) FROM " + table);
-        if (q.step())
-            highestRow = q.int64(0);
-    }
-    ExecResult result = run();
-    if (ev.kind == StatementKind::Insert) {
-        std::lock_guard conn(s.connMutex);
-        storage::Stmt q(s.conn, "SELECT " + rowno + " FROM " + table + " WHERE " + rowno + " > ?1 ORDER BY " + rowno);
-        q.bind(1, highestRow);
-        while (q.step())
-            rows.push_back(q.int64(0));
+        const auto changed = s.undo->rowsChangedSince(runMark);
+        if (auto it = changed.find(tableId); it != changed.end())
+            rows.assign(it->second.rbegin(), it->second.rend());
+    } else {
+        result = run();
     }
     Mutating guard(s, tableId, !singleRowInsert(b, bulk));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -402,18 +398,27 @@ TriggerNesting::~TriggerNesting()
 bool mayFireTriggers(SessionState& s, int64_t tableId)
 {
     const uint64_t generation = s.db->ddlGeneration.load();
-    std::lock_guard lock(registryMutex);
-    TablesWithTriggers& t = tablesByDatabase[s.db];
-    if (t.generation != generation || t.database.lock() != s.database) {
-        t.tables.clear();
-        t.database = s.database;
+    {
+        std::lock_guard lock(registryMutex);
+        TablesWithTriggers& t = tablesByDatabase[s.db];
+        if (t.generation == generation && t.database.lock() == s.database)
+            return t.tables.count(tableId) != 0;
+    }
+    // Read outside the registry's mutex, under which no connection is used (the engine's lock order).
+    std::unordered_set<int64_t> tables;
+    {
         std::lock_guard conn(s.connMutex);
         storage::Stmt q(s.conn, R"(SELECT DISTINCT "BASEOBJECT" FROM "TRIGGER$")");
         while (q.step())
-            t.tables.insert(q.int64(0));
-        t.generation = generation;
+            tables.insert(q.int64(0));
     }
-    return t.tables.count(tableId) != 0;
+    const bool fires = tables.count(tableId) != 0;
+    std::lock_guard lock(registryMutex);
+    TablesWithTriggers& t = tablesByDatabase[s.db];
+    t.tables = std::move(tables);
+    t.database = s.database;
+    t.generation = generation;
+    return fires;
 }
 
 void forgetCompiledTriggers(SessionState& s)

@@ -19,6 +19,7 @@
 #include "engine/exec/cursor.h"
 #include "engine/exec/ddl_support.h"
 #include "engine/exec/dml_triggers.h"
+#include "engine/exec/insert_source.h"
 #include "engine/exec/instead_of_dml.h"
 #include "engine/exec/explain.h"
 #include "engine/exec/key_locks.h"
@@ -139,6 +140,23 @@ std::vector<int64_t> targetRows(SessionState& s, const bind::RowLockTarget& t, C
     return rows;
 }
 
+// The sequences and stored code a translation uses, as the objects it depends on say. The caller holds the
+// connection.
+void noteWhatItUses(SessionState& s, CachedStatement& entry)
+{
+    catalog::Catalog cat(s.conn);
+    for (int64_t id : entry.bound->dependsOn) {
+        const auto o = cat.objectById(id);
+        if (!o)
+            continue;
+        if (o->type == catalog::kTypeSequence)
+            entry.usesSequence = true;
+        else if (o->type == catalog::kTypeFunction || o->type == catalog::kTypeProcedure
+            || o->type == catalog::kTypePackage || o->type == catalog::kTypePackageBody)
+            entry.callsStoredCode = true;
+    }
+}
+
 std::shared_ptr<CachedStatement> translate(SessionState& s, std::string_view sql, const sql::Statement& stmt)
 {
     // The catalog is read on the session's connection, which another session may be committing for us.
@@ -147,10 +165,7 @@ std::shared_ptr<CachedStatement> translate(SessionState& s, std::string_view sql
     auto entry = std::make_shared<CachedStatement>();
     entry->generation = s.db->ddlGeneration.load();
     entry->bound = bind::bindStatement(stmt, sql, lookup, contextOf(s));
-    catalog::Catalog cat(s.conn);
-    for (int64_t id : entry->bound->dependsOn)
-        if (auto o = cat.objectById(id); o && o->type == catalog::kTypeSequence)
-            entry->usesSequence = true;
+    noteWhatItUses(s, *entry);
     return entry;
 }
 
@@ -417,7 +432,20 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
     // that reads its own table would read the placeholder too, and waits.
     const int64_t insertTarget
         = b.kind == StatementKind::Insert && b.dmlTarget && !readsItsTarget(b) ? b.dmlTarget->table.objectId : 0;
+    // An INSERT ... SELECT that calls stored code reads its query once, first (insert_source.h).
+    std::string fromSource;
+    struct DropSource {
+        SessionState& s;
+        const std::string& sql;
+        ~DropSource()
+        {
+            if (!sql.empty())
+                dropSourceAside(s);
+        }
+    } dropSource { s, fromSource };
     try {
+        if (readsSourceFirst(entry))
+            fromSource = putSourceAside(s, entry, binds);
         // What stands in the way of the statement's changes (rows and keys other sessions hold): the statement is
         // undone, waits for them, and runs again.
         ChangeConflict conflict;
@@ -465,8 +493,8 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                         ins->bind(1, row).run();
                 }
                 sqlite3_stmt* stmt = nullptr;
-                if (restricted) {
-                    restrictedStmt.emplace(prepared(s, reads.sql(b.restrictedSql)));
+                if (restricted || !fromSource.empty()) {
+                    restrictedStmt.emplace(prepared(s, reads.sql(restricted ? b.restrictedSql : fromSource)));
                     stmt = restrictedStmt->get();
                 } else {
                     const std::string& text = reads.sql(b.sql);
@@ -481,7 +509,7 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                         if (own)
                             e.giveBack(st);
                     }
-                } giveBack { entry, stmt, !restricted };
+                } giveBack { entry, stmt, !restricted && fromSource.empty() };
                 int64_t returned = 0;
                 struct ForeignKeysDeferred {
                     SessionState& s;
@@ -496,9 +524,11 @@ ExecResult runDmlStatement(SessionState& s, CachedStatement& entry, std::vector<
                     if (set > 0)
                         sqlite3_reset(stmt);
                     // The cache's statement has its bindings cleared when given back, before this call returns; a
-                    // RETURNING target may be written while the statement runs, so then the values are copied.
-                    bindParameters(stmt, b, values, s.fctx,
-                        !restricted && b.returning.empty() ? BindCopy::Refer : BindCopy::Copy);
+                    // RETURNING target may be written while the statement runs, so then the values are copied. The
+                    // rows put aside need none.
+                    if (fromSource.empty())
+                        bindParameters(stmt, b, values, s.fctx,
+                            !restricted && b.returning.empty() ? BindCopy::Refer : BindCopy::Copy);
                     for (;;) {
                         int rc = storage::step(stmt);
                         if (rc == SQLITE_ROW) {
@@ -920,10 +950,7 @@ std::shared_ptr<CachedStatement> translateEmbedded(
     auto entry = std::make_shared<CachedStatement>();
     entry->generation = s.db->ddlGeneration.load();
     entry->bound = bind::bindStatement(stmt, sql, lookup, contextOf(s), names);
-    catalog::Catalog cat(s.conn);
-    for (int64_t id : entry->bound->dependsOn)
-        if (auto o = cat.objectById(id); o && o->type == catalog::kTypeSequence)
-            entry->usesSequence = true;
+    noteWhatItUses(s, *entry);
     return entry;
 }
 

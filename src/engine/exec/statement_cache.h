@@ -20,6 +20,9 @@ struct CachedStatement {
     bind::BoundStatementPtr bound;
     uint64_t generation = 0; // the database's DDL generation it was bound under
     bool usesSequence = false;
+    // It calls a stored procedure, function or package, whose side effects (an autonomous transaction's COMMIT)
+    // must happen once however often the statement runs again.
+    bool callsStoredCode = false;
     // Prepared statements of bound->sql not in use; a cursor takes one and gives it back when it is done.
     std::vector<sqlite3_stmt*> idle;
     // The same for texts that read some tables through their snapshot relations (session/read_consistency.h).

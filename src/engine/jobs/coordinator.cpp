@@ -246,7 +246,7 @@ std::vector<RunningJob> Coordinator::running()
 bool Coordinator::isRunning(bool scheduler, int64_t id)
 {
     std::lock_guard lk(mutex_);
-    return runs_.count({ scheduler, id }) != 0;
+    return runs_.count({ scheduler, id }) != 0 || (scheduler && startingScheduler_.count(id));
 }
 
 int64_t Coordinator::processLimit()
@@ -264,11 +264,8 @@ int64_t Coordinator::processLimit()
 void Coordinator::write(const std::function<void(sqlite3*)>& change)
 {
     std::lock_guard conn(connMutex_);
-    std::lock_guard gate(db_.gate);
-    if (SessionState* pending = db_.pendingWriter) {
-        session::commitPendingOf(*pending);
-        db_.pendingWriter = nullptr;
-    }
+    session::ConnectionHold sqliteMutex(conn_);
+    session::WriteGate gate(db_, nullptr);
     storage::exec(conn_, "BEGIN IMMEDIATE");
     try {
         change(conn_);
@@ -433,8 +430,24 @@ bool Coordinator::startClassic(const ClassicJob& due)
 
 bool Coordinator::startScheduler(int64_t obj, bool requested)
 {
-    if (isRunning(true, obj))
-        return false;
+    {
+        std::lock_guard lk(mutex_);
+        if (runs_.count({ true, obj }) || !startingScheduler_.insert(obj).second)
+            return false;
+    }
+    // Until its run is in runs_, a job whose state says RUNNING is still starting: STOP_JOB waits for the run.
+    struct Started {
+        Coordinator& c;
+        int64_t obj;
+        ~Started()
+        {
+            {
+                std::lock_guard lk(c.mutex_);
+                c.startingScheduler_.erase(obj);
+            }
+            c.changed_.notify_all();
+        }
+    } started { *this, obj };
     const std::string now = nowText();
     std::optional<SchedulerJob> j;
     std::string scheduled;
@@ -736,6 +749,7 @@ void Coordinator::finishScheduler(const Run& run, const Outcome& o)
 bool Coordinator::stopRun(int64_t obj, const std::string& reason)
 {
     std::unique_lock lk(mutex_);
+    changed_.wait(lk, [&] { return !startingScheduler_.count(obj) || stopping_; });
     auto it = runs_.find({ true, obj });
     if (it == runs_.end())
         return false;

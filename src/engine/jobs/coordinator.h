@@ -110,6 +110,8 @@ private:
     bool wakeRequested_ = false;
     std::thread thread_;
     std::map<std::pair<bool, int64_t>, std::shared_ptr<Run>> runs_;
+    // Scheduler jobs being started: RUNNING is in the file before their run is in runs_.
+    std::set<int64_t> startingScheduler_;
     std::list<std::thread> slaves_;
     std::list<std::thread::id> finishedSlaves_;
     std::set<int64_t> changers_;

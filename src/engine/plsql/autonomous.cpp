@@ -46,6 +46,7 @@ AutonomousTransaction::AutonomousTransaction(SessionState& s)
     s.constraintModes.clear();
     callerInTransaction_ = s.inTransaction;
     s.inTransaction = false;
+    callerTransactionEnds_ = s.transactionEnds;
     callerReadOnly_ = s.readOnlyTransaction;
     s.readOnlyTransaction = false;
     // Its locks are its own: a row its caller holds makes it wait, and since the caller waits for it to return,
@@ -74,6 +75,7 @@ AutonomousTransaction::~AutonomousTransaction()
     s_.savepoints = std::move(callerSavepoints_);
     s_.constraintModes = std::move(callerConstraintModes_);
     s_.inTransaction = callerInTransaction_;
+    s_.transactionEnds = callerTransactionEnds_;
     s_.readOnlyTransaction = callerReadOnly_;
     s_.db->locks.releaseAll(s_.lockHolder);
     s_.db->locks.resume(callerLockHolder_);

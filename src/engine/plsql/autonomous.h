@@ -31,6 +31,7 @@ private:
     std::vector<Savepoint> callerSavepoints_;
     session::ConstraintModes callerConstraintModes_;
     bool callerInTransaction_ = false;
+    uint64_t callerTransactionEnds_ = 0; // the autonomous transaction's ends are not its caller's
     bool callerReadOnly_ = false;
     int64_t callerLockHolder_ = 0;
     session::TransactionSnapshot callerSnapshot_;

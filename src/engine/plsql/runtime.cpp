@@ -98,6 +98,7 @@ ExecResult execute(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
     const int64_t undoMark = s.undo->mark();
     const int64_t lockMark = s.db->locks.mark(s.lockHolder);
     const bool wasInTransaction = s.inTransaction;
+    const uint64_t transactionEnds = s.transactionEnds;
     try {
         runBlock(*compiled.unit->block, c);
     } catch (PlError& e) {
@@ -109,7 +110,9 @@ ExecResult execute(SessionState& s, const sql::PlSqlStmt& stmt, std::string_view
         try {
             if (s.undo->mark() >= undoMark)
                 session::undoStatement(s, undoMark, lockMark);
-            s.inTransaction = wasInTransaction || s.undo->changedSince(0);
+            // A COMMIT or ROLLBACK in the block ended the transaction it began in, also one that failed (ORA-02091
+            // after a deferred constraint's violation rolled it back).
+            s.inTransaction = (wasInTransaction && s.transactionEnds == transactionEnds) || s.undo->changedSince(0);
         } catch (const Error&) {
         }
         std::string message = e.message;

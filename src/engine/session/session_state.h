@@ -95,6 +95,9 @@ struct SessionState {
     // INVALID views a call bound again; compiled and stored VALID (or left INVALID) when the call ends.
     std::vector<int64_t> revalidatedViews;
     std::atomic<bool> inTransaction { false }; // Oracle's meaning; read from any thread
+    // Counts the ends of the session's transactions (COMMIT, ROLLBACK, also inside a PL/SQL call), so a call that
+    // fails can tell whether the transaction it began in is still the one open.
+    uint64_t transactionEnds = 0;
     std::vector<Savepoint> savepoints;
     // Who holds the transaction's locks in the lock manager: the session (its sid), or while an autonomous
     // transaction runs, that transaction (autonomousLockHolder), which waits for its caller's locks as for anyone's.

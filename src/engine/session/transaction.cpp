@@ -10,6 +10,8 @@
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
 
+#include <chrono>
+
 namespace engine::session {
 
 namespace {
@@ -84,31 +86,64 @@ void commitPendingOf(SessionState& other)
         return;
     try {
         commitToFile(other);
-    } catch (const Error&) {
+    } catch (const Error& e) {
         // Its transaction must not stay half in the file, nor keep SQLite's write lock from the caller.
         if (!sqlite3_get_autocommit(other.conn))
             sqlite3_exec(other.conn, "ROLLBACK", nullptr, nullptr, nullptr);
-        other.undo->markLost();
+        other.undo->markLost(e.message());
     }
     other.sqliteTxnOpen = false;
 }
 
+ConnectionHold::ConnectionHold(sqlite3* db)
+    : mutex_(sqlite3_db_mutex(db))
+{
+    sqlite3_mutex_enter(mutex_);
+}
+
+ConnectionHold::~ConnectionHold()
+{
+    sqlite3_mutex_leave(mutex_);
+}
+
+WriteGate::WriteGate(DatabaseState& db, SessionState* self)
+    : db_(db)
+    , gate_(db.gate)
+{
+    for (;;) {
+        SessionState* pending = db.pendingWriter;
+        if (!pending || pending == self)
+            return;
+        std::unique_lock other(pending->connMutex, std::try_to_lock);
+        sqlite3_mutex* otherSqlite = sqlite3_db_mutex(pending->conn);
+        if (other.owns_lock() && sqlite3_mutex_try(otherSqlite) == SQLITE_OK) {
+            commitPendingOf(*pending);
+            sqlite3_mutex_leave(otherSqlite);
+            db.pendingWriter = nullptr;
+            return;
+        }
+        // The pending writer's statement runs: the gate waits for it, given up meanwhile. Its statement may end
+        // without ever giving the gate up, so the wait is short and the connection tried again.
+        db.gateFreed.wait_for(gate_, std::chrono::milliseconds(2));
+    }
+}
+
+WriteGate::~WriteGate()
+{
+    gate_.unlock();
+    db_.gateFreed.notify_all();
+}
+
 WriteScope::WriteScope(SessionState& s)
     : s_(s)
-    , gate_(s.db->gate, std::defer_lock)
+    , conn_(s.connMutex)
 {
     if (s.writeScopeDepth > 0) {
-        conn_ = std::unique_lock(s.connMutex);
         ++s.writeScopeDepth;
         return;
     }
-    gate_.lock();
-    SessionState* pending = s.db->pendingWriter;
-    if (pending && pending != &s) {
-        commitPendingOf(*pending);
-        s.db->pendingWriter = nullptr;
-    }
-    conn_ = std::unique_lock(s.connMutex);
+    sqliteMutex_.emplace(s.conn);
+    gate_.emplace(*s.db, &s);
     noteEndedBySqlite(s);
     if (!s.sqliteTxnOpen) {
         int rc = sqlite3_exec(s.conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -134,6 +169,8 @@ WriteScope::~WriteScope()
     noteEndedBySqlite(s_);
     if (!s_.sqliteTxnOpen && s_.db->pendingWriter == &s_)
         s_.db->pendingWriter = nullptr;
+    gate_.reset();
+    sqliteMutex_.reset();
 }
 
 void WriteScope::commitSqlite(const std::function<void()>& then)
@@ -162,9 +199,12 @@ void WriteScope::rollbackSqlite()
 
 void releaseWriteLock(SessionState& s)
 {
-    // Inside a statement (a trigger's, or a function's it calls) the statement holds the gate on this thread.
+    // Inside a statement (a trigger's, or a function's it calls) the statement holds the gate on this thread: the
+    // wait could never end (transaction.h).
     if (s.writeScopeDepth > 0)
-        return;
+        throw oraError(60, "deadlock detected while waiting for resource");
+    std::lock_guard conn(s.connMutex);
+    ConnectionHold sqliteMutex(s.conn);
     std::lock_guard gate(s.db->gate);
     if (s.db->pendingWriter == &s) {
         commitPendingOf(s);
@@ -181,6 +221,7 @@ void endTransaction(SessionState& s)
     s.savepoints.clear();
     s.constraintModes.clear();
     s.inTransaction = false;
+    ++s.transactionEnds;
     s.undo->endTransaction();
     endTransactionSnapshot(s);
     jobs::transactionEnded(s);
@@ -243,13 +284,21 @@ void endLostTransaction(SessionState& s, const std::string& cause)
     if (!s.undo->lost())
         return;
     bool hadWork = s.inTransaction;
+    std::string why = cause;
+    if (why.empty()) {
+        std::lock_guard conn(s.connMutex);
+        why = s.undo->lostCause();
+    }
     undoAll(s);
-    s.undo->clearLost();
+    {
+        std::lock_guard conn(s.connMutex);
+        s.undo->clearLost();
+    }
     endTransaction(s);
     link::rollbackRemote(s);
     s.readOnlyTransaction = false;
     if (hadWork)
-        throw oraError(2091, "transaction rolled back" + (cause.empty() ? std::string() : "\n" + cause));
+        throw oraError(2091, "transaction rolled back" + (why.empty() ? std::string() : "\n" + why));
 }
 
 void commit(SessionState& s)
@@ -276,14 +325,23 @@ void commit(SessionState& s)
     }
     if (write) {
         const bool insideStatement = s.writeScopeDepth > 0;
+        bool lostMeanwhile = false;
         try {
             WriteScope w(s);
-            commitChanges(s, w, insideStatement);
+            // While this commit waited for the gate, another session may have committed this one's SQLite
+            // transaction and failed: that work is gone, and what is left must not commit as the whole.
+            lostMeanwhile = s.undo->lost();
+            if (!lostMeanwhile)
+                commitChanges(s, w, insideStatement);
         } catch (const Error& e) {
             // Committed nothing. When SQLite took the work back, the transaction ends as a whole, as Oracle ends a
             // transaction whose commit failed; else it is still open and may be committed again or rolled back.
             endLostTransaction(s, e.message());
             throw;
+        }
+        if (lostMeanwhile) {
+            endLostTransaction(s);
+            throw oraError(2091, "transaction rolled back");
         }
     }
     endTransaction(s);

@@ -84,6 +84,7 @@ constexpr Message Messages[] = {
     { 1773, "may not specify column datatypes in this CREATE TABLE" },
     { 1780, "string literal required" },
     { 1795, "maximum number of expressions in a list is 1000" },
+    { 1796, "this operator cannot be used with lists" },
     { 2000, "missing %s keyword" },
     { 1935, "missing user or role name" },
     { 2065, "illegal option for ALTER SYSTEM" },

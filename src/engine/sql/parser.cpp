@@ -105,6 +105,11 @@ std::string Parser::textBetween(int begin, int end) const
     return std::string(sql.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
 }
 
+std::string Parser::passwordText(const Token& t) const
+{
+    return t.kind == TokenKind::Identifier ? textBetween(t.offset, t.endOffset) : t.text;
+}
+
 Identifier Parser::parseIdentifier(int code)
 {
     if (!atNameToken())

@@ -144,7 +144,7 @@ StatementPtr Parser::parseCreate()
             expectWord("BY", 924);
             if (!atNameToken() && !at(TokenKind::Identifier))
                 failHere(988);
-            s->password = advance().text;
+            s->password = passwordText(advance());
         }
         return s;
     }
@@ -1034,7 +1034,7 @@ void Parser::parseUserOptions(UserOptions& o, bool alter)
                 if (!at(TokenKind::Identifier) && !at(TokenKind::QuotedIdentifier))
                     failHere(988);
                 const Token& t = advance();
-                o.password = t.text;
+                o.password = passwordText(t);
                 o.passwordQuoted = t.kind == TokenKind::QuotedIdentifier;
                 o.passwordOffset = t.offset;
                 if (alter && acceptWord("REPLACE")) {

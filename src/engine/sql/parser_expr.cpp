@@ -287,6 +287,10 @@ ExprPtr Parser::parsePredicate()
     CompareOp op;
     if (compareOp(cur().kind, op)) {
         advance();
+        const auto* tuple = left->as<TupleExpr>();
+        const bool list = tuple && tuple->items.size() > 1;
+        if (list && op != CompareOp::Eq && op != CompareOp::Ne)
+            fail(1796, begin); // a list compares with = or <> only
         if (atWord("ANY") || atWord("SOME") || atWord("ALL")) {
             auto q = std::make_unique<QuantifiedComparisonExpr>();
             q->quantifier
@@ -307,6 +311,11 @@ ExprPtr Parser::parsePredicate()
             }
             return finish(std::move(q), begin);
         }
+        // A list compares with a subquery or with a list in a second pair of parentheses, ((1, 2)): after (1, 2)
+        // or (1) Oracle's parser wants a relational operator.
+        if (list && (!at(TokenKind::LParen)
+                || !(peek().kind == TokenKind::LParen || peek().isWord("SELECT") || peek().isWord("WITH"))))
+            failHere(920);
         auto c = std::make_unique<ComparisonExpr>();
         c->op = op;
         c->left = std::move(left);

@@ -45,6 +45,9 @@ public:
     [[noreturn]] void fail(int code, int offset, std::string_view name = {}) const;
     [[noreturn]] void failHere(int code) const { fail(code, cur().offset); }
     std::string textBetween(int begin, int end) const;
+    // A password after IDENTIFIED BY: a quoted one without its quotes, an unquoted one as written, since passwords
+    // are case-sensitive (Oracle 11g and later), not folded to upper case as a name is.
+    std::string passwordText(const Token& t) const;
 
     // --- names (parser.cpp)
     Identifier parseIdentifier(int code); // a name; reserved or missing -> code

@@ -23,7 +23,7 @@ StatementPtr Parser::parseCreateDatabaseLink(bool isPublic, int begin)
         expectWord("BY", 924);
         if (!at(TokenKind::Identifier) && !at(TokenKind::QuotedIdentifier))
             failHere(988);
-        s->password = advance().text;
+        s->password = passwordText(advance());
     }
     if (acceptWord("USING")) {
         if (!at(TokenKind::String))

@@ -56,14 +56,16 @@ Error damaged(const std::string& file, const std::string& why)
     return oraError(1122, "database file 1 failed verification check (" + file + ": " + why + ")");
 }
 
-void noChecks(sqlite3_context* ctx, int, sqlite3_value**)
+bool undoLeftBehind(sqlite3* db)
 {
-    sqlite3_result_int(ctx, 0);
+    storage::Stmt q(db, R"(SELECT 1 FROM "UNDO$" LIMIT 1)");
+    return q.step();
 }
 
 // Checks that the file is a database of this engine and applies the undo a dead process left behind.
-void verifyAndRecover(const std::string& file)
+void verifyAndRecover(DatabaseState& state)
 {
+    const std::string& file = state.file;
     QFile f(QString::fromStdString(file));
     if (!f.open(QIODevice::ReadOnly))
         throw damaged(file, "cannot be read");
@@ -71,26 +73,22 @@ void verifyAndRecover(const std::string& file)
     if (head != QByteArray("SQLite format 3\0", 16))
         throw damaged(file, "not a database file");
     f.close();
-    fn::FunctionContext functions; // outlives the connection below
-    sqlite3* db = session::openConnection(file);
-    struct Closer {
-        sqlite3* db;
-        ~Closer() { sqlite3_close(db); }
-    } closer { db };
-    // Undo runs through the tables' constraint triggers, which SQLite compiles with the statement: every function
-    // a trigger names must exist here, though the triggers stand aside while undo is applied.
-    sqlite3_create_function(db, session::kChecksFunction, 0, SQLITE_UTF8, nullptr, noChecks, nullptr, nullptr);
-    sqlite3_create_function(
-        db, session::kForeignKeysImmediateFunction, 0, SQLITE_UTF8, nullptr, noChecks, nullptr, nullptr);
-    if (session::registerBuiltins(db, &functions) != SQLITE_OK)
-        throw damaged(file, sqlite3_errmsg(db));
+    // Undo runs through the tables' constraint triggers and indexes, which SQLite compiles with each statement: the
+    // connection is set up as a session's, so every function they name is there. With no undo journal of its own,
+    // the constraint triggers stand aside while the undo is applied (ORA_DML_CHECKS() is 0).
+    SessionState recovery;
+    recovery.db = &state;
+    recovery.conn = session::openConnection(file);
     try {
-        int version = catalog::catalogVersion(db);
+        int version = catalog::catalogVersion(recovery.conn);
         if (version == 0)
             throw damaged(file, "the catalog is missing");
         if (version != catalog::kCatalogVersion)
             throw damaged(file, "catalog version " + std::to_string(version) + " is not supported");
-        undo::UndoLog::recover(db);
+        if (undoLeftBehind(recovery.conn)) {
+            session::registerSessionFunctions(recovery);
+            undo::UndoLog::recover(recovery.conn);
+        }
     } catch (const Error& e) {
         if (e.code() == 1122)
             throw;
@@ -133,7 +131,7 @@ std::shared_ptr<Database> Database::open(const std::string& dir)
     state->dir = canon;
     state->file = canon + "/" + storage::kDataFileName;
     state->lockFile = std::make_unique<storage::LockFile>(canon + "/" + storage::kLockFileName);
-    verifyAndRecover(state->file);
+    verifyAndRecover(*state);
     // The job queue starts before the database object exists: should it fail, nothing is left to take down
     // (the destructor would take the registry's lock this routine holds).
     state->jobs = std::make_shared<jobs::Coordinator>(*state);
@@ -214,16 +212,12 @@ std::unique_ptr<Session> Database::logOn(
 
     catalog::Catalog cat(st->conn);
     auto user = cat.user(name);
-    bool caseSensitive = false;
-    {
-        storage::Stmt p(st->conn, R"(SELECT upper("VALUE$") FROM "PROPS$" WHERE "NAME" = 'sec_case_sensitive_logon')");
-        caseSensitive = p.step() && p.text(0) == "TRUE";
-    }
+    const bool caseSensitive = catalog::caseSensitiveLogon(st->conn);
     if (!user || user->type != 1) {
         catalog::passwordMatchesNothing(password);
         throw oraError(1017, "invalid username/password; logon denied");
     }
-    if (!catalog::passwordMatches(caseSensitive ? user->spare4 : user->password, name, password, caseSensitive))
+    if (!catalog::logOnMatches(user->password, user->spare4, name, password, caseSensitive))
         throw oraError(1017, "invalid username/password; logon denied");
     if (asSysdba && !user->sysdba)
         throw oraError(1031, "insufficient privileges");

@@ -9,6 +9,7 @@
 #include "engine/undo/version_store.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -54,6 +55,9 @@ struct DatabaseState {
     // first: one SQLite commit per Oracle transaction rather than per statement.
     std::mutex gate;
     SessionState* pendingWriter = nullptr;
+    // Notified when a writer gives the gate up: a writer that waits for a busy pending writer's connection
+    // (session::WriteGate) tries again.
+    std::condition_variable gateFreed;
 
     locks::LockManager locks;
     // What readers need to see the database as of their snapshot (docs/engine.md, "Read consistency").

@@ -5,8 +5,30 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace engine::storage {
+
+namespace {
+
+// What SQLite says of a statement's shape that the binder let through, as Oracle says it of the statement.
+std::optional<Error> userError(const std::string& text)
+{
+    auto starts = [&](const char* prefix) { return text.rfind(prefix, 0) == 0; };
+    if (starts("misuse of window function"))
+        return oraError(30483, "window functions are not allowed here");
+    if (starts("misuse of aggregate"))
+        return oraError(934, "group function is not allowed here");
+    if (starts("row value misused") || starts("sub-select returns"))
+        return oraError(920, "invalid relational operator");
+    if (starts("frame starting offset") || starts("frame ending offset"))
+        return oraError(1428, "argument is out of range");
+    if (starts("at most 64 tables in a join"))
+        return oraError(3001, "unimplemented feature: a join of more than 64 tables");
+    return std::nullopt;
+}
+
+} // namespace
 
 Error sqliteError(sqlite3* db, int rc)
 {
@@ -28,6 +50,8 @@ Error sqliteError(sqlite3* db, int rc)
         return oraError(1115, "IO error reading block from file (" + text + ")");
     if ((rc & 0xff) == SQLITE_IOERR)
         return oraError(1114, "IO error writing block to file (" + text + ")");
+    if (auto e = userError(text))
+        return *e;
     return oraError(600, "internal error code, arguments: [sqlite], [" + std::to_string(rc) + "], [" + text + "]");
 }
 

@@ -74,30 +74,40 @@ std::vector<RollbackSegment> decodeRollbackSegments(const std::string& text)
 void loadInstance(DatabaseState& db, sqlite3* conn)
 {
     InstanceState& in = db.instance;
+    {
+        std::lock_guard lk(in.mutex);
+        if (in.loaded)
+            return;
+    }
+    // Read before the instance's mutex is taken: under it no connection is used (the engine's lock order).
+    std::vector<std::pair<std::string, std::string>> props;
+    {
+        storage::Stmt q(conn, R"(SELECT "NAME", "VALUE$" FROM "PROPS$")");
+        while (q.step())
+            props.emplace_back(q.text(0), q.text(1));
+    }
+    std::string created;
+    {
+        storage::Stmt q(conn, R"(SELECT "CTIME" FROM "USER$" WHERE "USER#" = 0)");
+        if (q.step())
+            created = q.text(0);
+    }
     std::lock_guard lk(in.mutex);
     if (in.loaded)
         return;
     in.rollbackSegments = defaultRollbackSegments();
-    {
-        storage::Stmt q(conn, R"(SELECT "NAME", "VALUE$" FROM "PROPS$")");
-        const std::string prefix = startupKey("");
-        while (q.step()) {
-            std::string name = q.text(0), value = q.text(1);
-            if (name == kVersionProperty) {
-                if (auto v = normalizeVersion(value))
-                    in.version = *v;
-            } else if (name == kRollbackSegmentsProperty) {
-                in.rollbackSegments = decodeRollbackSegments(value);
-            } else if (name.rfind(prefix, 0) == 0) {
-                in.startupValues[name.substr(prefix.size())] = value;
-            }
+    const std::string prefix = startupKey("");
+    for (const auto& [name, value] : props) {
+        if (name == kVersionProperty) {
+            if (auto v = normalizeVersion(value))
+                in.version = *v;
+        } else if (name == kRollbackSegmentsProperty) {
+            in.rollbackSegments = decodeRollbackSegments(value);
+        } else if (name.rfind(prefix, 0) == 0) {
+            in.startupValues[name.substr(prefix.size())] = value;
         }
     }
-    {
-        storage::Stmt q(conn, R"(SELECT "CTIME" FROM "USER$" WHERE "USER#" = 0)");
-        if (q.step())
-            in.created = q.text(0);
-    }
+    in.created = created;
     in.dbid = fnv32(db.dir + in.created);
     in.startupTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     // Serial numbers differ from those of an earlier opening, so a pair noted then does not name a new session.

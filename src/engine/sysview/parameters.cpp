@@ -118,7 +118,7 @@ std::optional<std::string> defaultValue(const ParameterDef& d, const std::string
         return major >= 12 ? "300" : "150";
     if (n == "sessions")
         return major >= 12 ? "472" : "170";
-    if (n == "timed_statistics")
+    if (n == "timed_statistics" || n == "sec_case_sensitive_logon")
         return "TRUE";
     if (n == "resource_limit")
         return major >= 12 ? "TRUE" : "FALSE";
@@ -346,11 +346,7 @@ std::optional<std::string> instanceParameter(DatabaseState& db, std::string_view
 
 void storeProperty(DatabaseState& db, const std::string& name, const std::string& value)
 {
-    std::lock_guard gate(db.gate);
-    if (SessionState* pending = db.pendingWriter) {
-        session::commitPendingOf(*pending);
-        db.pendingWriter = nullptr;
-    }
+    session::WriteGate gate(db, nullptr);
     sqlite3* c = session::openConnection(db.file);
     struct Closer {
         sqlite3* c;

@@ -265,8 +265,10 @@ void UndoLog::record(int op, const char* table, sqlite3_int64 key1, sqlite3_int6
     pending_.push_back(std::move(r));
 }
 
-void UndoLog::markLost()
+void UndoLog::markLost(const std::string& cause)
 {
+    if (!lost_ && !cause.empty())
+        lostCause_ = cause;
     pending_.clear();
     pendingBytes_ = 0;
     // What this transaction deleted from UNDO$ may be back: look there when it is rolled back.

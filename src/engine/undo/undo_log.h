@@ -63,7 +63,23 @@ public:
     size_t pendingBytes() const { return pendingBytes_; }
     // Whether the records in memory have grown past the limit, so that they go to UNDO$ (persistPending) once the
     // statement that made them ended. Bounded by bytes, not records: an INSERT's records name rows only.
-    bool overSpillLimit() const { return pendingBytes_ > spillBytes_; }
+    bool overSpillLimit() const { return keptInMemory_ == 0 && pendingBytes_ > spillBytes_; }
+    // While one lives, a statement's records stay in memory whatever their size: its row triggers find the rows it
+    // inserted by them (rowsChangedSince).
+    class KeepInMemory {
+    public:
+        explicit KeepInMemory(UndoLog& log)
+            : log_(log)
+        {
+            ++log_.keptInMemory_;
+        }
+        ~KeepInMemory() { --log_.keptInMemory_; }
+        KeepInMemory(const KeepInMemory&) = delete;
+        KeepInMemory& operator=(const KeepInMemory&) = delete;
+
+    private:
+        UndoLog& log_;
+    };
     void setSpillLimit(size_t bytes) { spillBytes_ = bytes; }
     // The records after mark that are still in memory (a statement's own changes), oldest first.
     std::span<const Record> recordsSince(int64_t mark) const;
@@ -97,9 +113,16 @@ public:
     // SQLite ended the transaction that held the changes still in memory (a full disk or an I/O error rolls it
     // back): those changes are gone and so are their records. What the session did before stays in UNDO$, but
     // its Oracle transaction has lost part of its work and must not commit: lost() says so until cleared.
-    void markLost();
+    // cause: the failure that took it back, when another session's commit of this one's SQLite transaction failed.
+    void markLost(const std::string& cause = {});
     bool lost() const { return lost_.load(); }
-    void clearLost() { lost_ = false; }
+    // The failure markLost was given; read by the session's own thread once lost() is true.
+    const std::string& lostCause() const { return lostCause_; }
+    void clearLost()
+    {
+        lost_ = false;
+        lostCause_.clear();
+    }
 
     // Applies and removes every record UNDO$ holds: the transactions of a process that ended without COMMIT or
     // ROLLBACK. Runs at open, before any session exists. Checks every record first: a damaged one fails the
@@ -125,10 +148,12 @@ private:
     bool persisted_ = false;
     bool applying_ = false;
     std::atomic<bool> lost_ { false };
+    std::string lostCause_;
     int64_t lastSeq_ = 0;
     std::vector<Record> pending_;
     size_t pendingBytes_ = 0;
     size_t spillBytes_ = size_t(32) << 20;
+    int keptInMemory_ = 0;
 };
 
 } // namespace engine::undo
