@@ -130,8 +130,11 @@ void report(benchmark::State& state, const Range& r, bool detail)
         const auto rows
             = admin::readDtReport(*session, from, to, detail ? allTables : QStringLiteral("*"), QString(), 0);
         state.PauseTiming();
-        if (!reportRight(rows, r, detail))
-            state.SkipWithError(error.toStdString());
+        if (!reportRight(rows, r, detail)) {
+            static std::string message;
+            message = error.toStdString();
+            state.SkipWithError(message.c_str());
+        }
         state.ResumeTiming();
     }
 }
