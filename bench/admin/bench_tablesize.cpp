@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
@@ -155,6 +156,29 @@ void Detail2x(benchmark::State& state)
 {
     report(state, kRange2x, true);
 }
+// The share of building the rows: admin::dtReport alone over the 1x range's counts as the query returns them.
+void buildOnly(benchmark::State& state, bool detail)
+{
+    std::vector<admin::DtCount> counts;
+    for (int t = 1; t <= kTables; ++t)
+        for (int s = kRange1x.first; s <= kRange1x.last; ++s) {
+            const qint64 c = countOf(t, s);
+            counts.push_back({ QStringLiteral("DT%1").arg(t, 4, 10, QLatin1Char('0')), c,
+                QLocale(QLocale::English).toString(c) });
+        }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(admin::dtReport(counts, detail, 0).size());
+}
+void SummaryBuildOnly1x(benchmark::State& state)
+{
+    buildOnly(state, false);
+}
+void DetailBuildOnly1x(benchmark::State& state)
+{
+    buildOnly(state, true);
+}
+BENCHMARK(SummaryBuildOnly1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(DetailBuildOnly1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Summary1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Detail1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Summary2x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
@@ -218,6 +242,9 @@ int main(int argc, char** argv)
             once < kTargetMs ? "met" : "NOT MET");
         std::printf("  %-8s 2x %8.1f ms, 2x / 1x %.2f (target under %.1f) %s\n", mode, twice, ratio, kRatioTarget,
             ratio < kRatioTarget ? "met" : "NOT MET");
+        const double build = median(reporter, (std::string(mode) + "BuildOnly1x").c_str());
+        if (build >= 0)
+            std::printf("  %-8s 1x of which building the rows about %.1f ms\n", mode, build);
     }
     benchmark::Shutdown();
     return 0;
