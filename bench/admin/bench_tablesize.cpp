@@ -124,12 +124,13 @@ bool reportRight(const std::vector<admin::DtReportRow>& rows, const Range& r, bo
     return true;
 }
 
-void report(benchmark::State& state, const Range& r, bool detail)
+// The summary is asked for with "*" (every table), or with "X" and the predefined list naming every table.
+void report(benchmark::State& state, const Range& r, bool detail, bool predefined = false)
 {
     const QString from = dayOf(r.first + 1), to = dayOf(r.last + 1);
+    const QString typed = detail ? allTables : predefined ? QStringLiteral("X") : QStringLiteral("*");
     for (auto _ : state) {
-        const auto rows
-            = admin::readDtReport(*session, from, to, detail ? allTables : QStringLiteral("*"), QString(), 0);
+        const auto rows = admin::readDtReport(*session, from, to, typed, predefined ? allTables : QString(), 0);
         state.PauseTiming();
         if (!reportRight(rows, r, detail)) {
             static std::string message;
@@ -143,6 +144,10 @@ void report(benchmark::State& state, const Range& r, bool detail)
 void Summary1x(benchmark::State& state)
 {
     report(state, kRange1x, false);
+}
+void PredefinedSummary1x(benchmark::State& state)
+{
+    report(state, kRange1x, false, true);
 }
 void Detail1x(benchmark::State& state)
 {
@@ -180,6 +185,7 @@ void DetailBuildOnly1x(benchmark::State& state)
 BENCHMARK(SummaryBuildOnly1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(DetailBuildOnly1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Summary1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(PredefinedSummary1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Detail1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Summary2x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Detail2x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
@@ -230,6 +236,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter, "2x");
 
     std::printf("\nmedians of 5 runs:\n");
+    const double predefined = median(reporter, "PredefinedSummary1x");
+    if (predefined >= 0)
+        std::printf("  %-8s 1x %8.1f ms with X and every table in the predefined list\n", "Summary", predefined);
     for (const char* mode : { "Summary", "Detail" }) {
         const double once = median(reporter, (std::string(mode) + "1x").c_str());
         const double twice = median(reporter, (std::string(mode) + "2x").c_str());
