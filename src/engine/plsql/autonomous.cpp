@@ -27,7 +27,14 @@ AutonomousTransaction::AutonomousTransaction(SessionState& s)
     // The caller's journal still in memory goes to UNDO$ first: the autonomous COMMIT commits the SQLite transaction
     // both share, and the undo of the caller's changes must reach the file with them. Inside a statement (a function
     // it calls, a trigger) that transaction stays open, and the statement's journal stays in memory for its triggers.
-    if (s.sqliteTxnOpen && s.writeScopeDepth == 0) {
+    // Another session may commit this one's open transaction meanwhile (under the connection's mutex, which it
+    // holds for that): the flag is read under the same mutex.
+    bool txnOpen = false;
+    {
+        std::lock_guard conn(s.connMutex);
+        txnOpen = s.sqliteTxnOpen;
+    }
+    if (txnOpen && s.writeScopeDepth == 0) {
         session::WriteScope w(s);
         s.undo->persistPending();
     }
