@@ -1,13 +1,10 @@
 // The pieces of read consistency that are plain logic: which tables an emitted text reads and how its reads are
 // turned to snapshot relations, and the version store's chains (which rows a snapshot hides, undone changes,
-// commits, and the images kept while an older snapshot needs them), and the image table a snapshot relation reads
-// hidden rows' before-images from.
-#include "engine/session/image_table.h"
+// commits, and the images kept while an older snapshot needs them).
 #include "engine/session/read_consistency.h"
 #include "engine/undo/version_store.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -167,98 +164,6 @@ TEST(VersionStore, ALaterTransactionOfARowIsHiddenBehindAnEarlierOneTheSnapshotD
     EXPECT_EQ(hiddenAt(vs, "T5", old)[4], std::to_string(first) + ":before both");
     EXPECT_EQ(hiddenAt(vs, "T5", vs.scn())[4], std::to_string(second) + ":after the first");
     vs.withdraw(reader);
-}
-
-} // namespace
-
-namespace {
-
-// One view: row 2 of T1 hidden by transaction 9, its before-image (2, 'old').
-struct OneImage : engine::session::ImageSource {
-    std::shared_ptr<engine::session::RcView> v = std::make_shared<engine::session::RcView>();
-    OneImage()
-    {
-        v->id = 1;
-        v->bits = { uint64_t(1) << 2 };
-        v->bitsLimit = 64;
-        v->txnOf[2] = 9;
-        v->perTxn[9] = 1;
-        auto row = std::make_shared<engine::session::ImageRow>();
-        row->image = std::make_shared<const std::string>("old");
-        row->row = 2;
-        engine::undo::ImageValue id, name;
-        id.type = engine::undo::ImageValue::Type::Integer;
-        id.integer = 2;
-        name.type = engine::undo::ImageValue::Type::Text;
-        name.bytes = *row->image;
-        row->values = { id, name };
-        v->images.push_back(row);
-    }
-    std::shared_ptr<const engine::session::RcView> view(int64_t id) const override { return id == 1 ? v : nullptr; }
-    int64_t reader() const override { return 0; }
-};
-
-struct ImageTableFixture : ::testing::Test {
-    sqlite3* db = nullptr;
-    OneImage source;
-    void SetUp() override
-    {
-        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                      "CREATE TABLE \"T1\" (\"ID\" NUMBER, \"NAME\" VARCHAR2(10));"
-                      "INSERT INTO \"T1\" (rowid, \"ID\", \"NAME\")"
-                      " VALUES (1, 1, 'one'), (2, 2, 'new'), (3, 3, 'three')",
-                      nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        ASSERT_EQ(engine::session::registerImageTable(
-                      db, "ORA$RCI1_T1", { "ID", "NAME" }, { "NUMBER", "VARCHAR2(10)" }, &source),
-            SQLITE_OK);
-    }
-    void TearDown() override { sqlite3_close(db); }
-    // The rows of a query over the table read through the view (row 2 standing for its image), as "ID NAME" lines.
-    std::vector<std::string> rows(const std::string& select, const std::string& where)
-    {
-        const std::string sql = select
-            + " FROM (SELECT * FROM main.\"T1\" WHERE rowid <> 2 UNION ALL SELECT * FROM \"ORA$RCI1_T1\"(1)) AS \"T1\""
-            + where;
-        std::vector<std::string> out;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            std::string line;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                line += (i ? " " : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
-            }
-            out.push_back(line);
-        }
-        sqlite3_finalize(st);
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-};
-
-// The image table's columns have the table's affinities: the union of the two is flattened into the query that
-// reads it (a full scan then copies no value through a co-routine), and a condition compares an image's values as
-// it compares the table's.
-TEST_F(ImageTableFixture, ImagesHaveTheTablesColumnAffinities)
-{
-    const auto plan = rows("EXPLAIN QUERY PLAN SELECT \"ID\", \"NAME\"", "");
-    for (const std::string& step : plan)
-        EXPECT_EQ(step.find("CO-ROUTINE"), std::string::npos) << step;
-    struct Case {
-        const char* where;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        { "", { "1 one", "2 old", "3 three" } },
-        { " WHERE \"ID\" = 2", { "2 old" } },
-        { " WHERE \"ID\" >= '2'", { "2 old", "3 three" } },
-        { " WHERE \"NAME\" = 'old'", { "2 old" } },
-        { " WHERE \"NAME\" = 'new'", {} },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(rows("SELECT \"ID\", \"NAME\"", c.where), c.expected) << c.where;
 }
 
 } // namespace

@@ -265,18 +265,14 @@ void destroyModule(void* p)
 } // namespace
 
 int registerImageTable(sqlite3* db, const std::string& name, const std::vector<std::string>& columns,
-    const std::vector<std::string>& types, const ImageSource* source)
+    const ImageSource* source)
 {
     auto m = std::make_unique<Module>();
     m->source = source;
     m->columns = static_cast<int>(columns.size());
     m->schema = "CREATE TABLE x(";
-    for (size_t i = 0; i < columns.size(); ++i) {
-        m->schema += storage::quoteIdent(columns[i]);
-        if (i < types.size() && !types[i].empty())
-            m->schema += " " + types[i];
-        m->schema += ", ";
-    }
+    for (const std::string& c : columns)
+        m->schema += storage::quoteIdent(c) + ", ";
     m->schema += "\"VIEW$\" HIDDEN)";
     return sqlite3_create_module_v2(db, name.c_str(), &kModule, m.release(), destroyModule);
 }
