@@ -15,6 +15,7 @@
 #include "shell/sqleditor.h"
 #include "support/demo_start.h"
 #include "support/main_window.h"
+#include "support/turns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,13 +44,7 @@ void run(const QString& sql)
     q.execute();
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using bench::median;
 
 // The statements of one package: its declaration (CREATE PACKAGE) and a body of procedures that fill
 // kLinesPerPackage lines in all; a package with errors assigns to a variable it never declared.

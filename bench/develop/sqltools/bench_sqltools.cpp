@@ -19,6 +19,7 @@
 #include "shell/sqleditor.h"
 #include "support/demo_start.h"
 #include "support/main_window.h"
+#include "support/turns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,23 +48,7 @@ void run(const QString& sql)
     q.execute();
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-void report(const char* what, const std::vector<double>& own, const std::vector<double>& base, double target)
-{
-    std::vector<double> ratios;
-    for (size_t i = 0; i < own.size(); ++i)
-        ratios.push_back(own[i] / base[i]);
-    const double ratio = median(ratios);
-    std::printf("%s: %.1f ms against %.1f ms (medians), ratio %.2f (target at most %.1f) %s\n", what, median(own),
-        median(base), ratio, target, ratio <= target ? "MET" : "NOT MET");
-}
+using bench::median;
 
 QString statement(int i)
 {
@@ -96,7 +81,7 @@ void executeAll()
         own.push_back(clock.nsecsElapsed() / 1e6);
         w->btRollbackClick();
     }
-    report("Execute all scripts, 2,000 statements", own, base, 2.0);
+    bench::reportTurns("Execute all scripts, 2,000 statements", own, base, 2.0);
     w->close();
     delete w;
 }
@@ -136,7 +121,7 @@ void sourceTree()
         listed = w->tnProc->childCount();
     }
     std::printf("(%d procedures listed by the text filter)\n", listed);
-    report("Source tree with a text filter, 300 units of 100 lines", own, base, 3.0);
+    bench::reportTurns("Source tree with a text filter, 300 units of 100 lines", own, base, 3.0);
     w->close();
     delete w;
 }
@@ -187,7 +172,7 @@ void versionCheck()
         own.push_back(clock.nsecsElapsed() / 1e6);
     }
     std::printf("(the comparison found %s)\n", equal ? "no difference" : "differences");
-    report("Version check, 5,000 units against a 5,000-line file", own, base, 1.5);
+    bench::reportTurns("Version check, 5,000 units against a 5,000-line file", own, base, 1.5);
     delete w;
     QFile::remove(file);
 }

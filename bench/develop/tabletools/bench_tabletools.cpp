@@ -16,6 +16,7 @@
 #include "shell/Main.h"
 #include "support/demo_start.h"
 #include "support/main_window.h"
+#include "support/turns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,23 +43,7 @@ void run(const QString& sql)
     q.execute();
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-void report(const char* what, const std::vector<double>& own, const std::vector<double>& base, double target)
-{
-    std::vector<double> ratios;
-    for (size_t i = 0; i < own.size(); ++i)
-        ratios.push_back(own[i] / base[i]);
-    const double ratio = median(ratios);
-    std::printf("%s: %.1f ms against %.1f ms (medians), ratio %.2f (target at most %.1f) %s\n", what, median(own),
-        median(base), ratio, target, ratio <= target ? "MET" : "NOT MET");
-}
+using bench::median;
 
 QString tableName(int i)
 {
@@ -104,7 +89,7 @@ void grants()
         own.push_back(clock.nsecsElapsed() / 1e6);
     }
     std::printf("(the block granted %s)\n", ok ? "every table" : "not every table");
-    report("Grants on 1,000 tables", own, base, 2.0);
+    bench::reportTurns("Grants on 1,000 tables", own, base, 2.0);
 }
 
 void counts()
@@ -129,7 +114,7 @@ void counts()
             std::printf("-");
     }
     std::printf("(%d tables counted)\n", lines);
-    report("Row counts of 500 tables", own, base, 1.5);
+    bench::reportTurns("Row counts of 500 tables", own, base, 1.5);
 }
 
 void script()
@@ -170,7 +155,7 @@ void script()
             develop::TextFileFormat {});
         own.push_back(clock.nsecsElapsed() / 1e6);
     }
-    report("Script from 500 files", own, base, 2.0);
+    bench::reportTurns("Script from 500 files", own, base, 2.0);
 }
 
 } // namespace
