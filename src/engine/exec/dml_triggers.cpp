@@ -7,6 +7,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/exec/binds.h"
 #include "engine/exec/cursor.h"
+#include "engine/exec/delete_actions.h"
 #include "engine/exec/row_writes.h"
 #include "engine/link/links.h"
 #include "engine/plsql/compiler.h"
@@ -272,7 +273,7 @@ using Triggers = std::vector<std::shared_ptr<TriggerUnit>>;
 // A statement with BEFORE row triggers, a row at a time: each row's BEFORE triggers, the row written as they left
 // it, then its AFTER triggers, which read the row as stored.
 ExecResult runRowByRow(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds, const Event& ev,
-    const Triggers& beforeRow, const Triggers& afterRow, CompoundFrames& compound, bool bulk)
+    const Triggers& beforeRow, const Triggers& afterRow, CompoundFrames& compound, bool bulk, bool deleteActions)
 {
     if (s.readOnlyTransaction)
         throw oraError(1456, "may not perform insert/delete/update operation inside a READ ONLY transaction");
@@ -308,6 +309,10 @@ ExecResult runRowByRow(SessionState& s, const bind::BoundStatement& b, std::vect
         rows.newRow(i, oldRow, newRow);
         for (const auto& t : beforeRow)
             fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kBeforeRow);
+        // The row's ON DELETE actions, with their tables' triggers, before it goes: what they leave (rows its
+        // snapshot did not see) the constraint triggers of the row's own DELETE take.
+        if (deleteActions)
+            runDeleteActions(s, tableId, oldRow);
         int64_t rowno = 0;
         if (rows.write(i, newRow, oldRow, rowno))
             fireAfter(rowno, oldRow);
@@ -483,7 +488,7 @@ void checkMutating(const SessionState& s, const bind::BoundStatement& b)
 }
 
 ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
-    const std::function<ExecResult()>& run, bool bulk)
+    const std::function<ExecResult()>& run, bool bulk, bool deleteAction)
 {
     const int64_t tableId = b.dmlTarget->table.objectId;
     Event ev;
@@ -531,7 +536,8 @@ ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::
             break;
         }
     }
-    if (beforeStatement.empty() && beforeRow.empty() && afterRow.empty() && afterStatement.empty())
+    const bool deleteActions = ev.kind == StatementKind::Delete && deleteActionsFireTriggers(s, tableId);
+    if (beforeStatement.empty() && beforeRow.empty() && afterRow.empty() && afterStatement.empty() && !deleteActions)
         return run();
     if (depth >= kMaxTriggerDepth)
         throw oraError(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxTriggerDepth) + ") exceeded");
@@ -548,11 +554,14 @@ ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::
     link::savepointRemote(s, remoteMark);
     CompoundFrames compound;
     try {
+        // The statement triggers of an ON DELETE action fire while the parent's statement runs: the table is
+        // mutating for them as for its row triggers.
+        Mutating actionGuard(s, tableId, deleteAction);
         for (const auto& t : beforeStatement)
             fire(s, *t, ev, nullptr, nullptr, &compound, plsql::kBeforeStatement);
-        ExecResult result = beforeRow.empty()
+        ExecResult result = beforeRow.empty() && !deleteActions
             ? runThenFireAfterRows(s, b, binds, ev, afterRow, compound, run, bulk)
-            : runRowByRow(s, b, binds, ev, beforeRow, afterRow, compound, bulk);
+            : runRowByRow(s, b, binds, ev, beforeRow, afterRow, compound, bulk, deleteActions);
         for (const auto& t : afterStatement)
             fire(s, *t, ev, nullptr, nullptr, &compound, plsql::kAfterStatement);
         s.inTransaction = true;
