@@ -70,7 +70,8 @@ TEST_F(DemoStartTest, ADemoOfAnotherKitIsPutAsideAndMadeAnew)
     EXPECT_TRUE(en.contains(QLatin1String("was made by another version of the demo kit"))) << en.toStdString();
     EXPECT_TRUE(en.contains(QDir::toNativeSeparators(data() + QLatin1Char('/') + aside.first())));
     EXPECT_FALSE(en.contains(QLatin1String("older"))) << en.toStdString();
-    EXPECT_TRUE(sl.contains(QString::fromUtf8("naredila druga različica demonstracijskega kompleta"))) << sl.toStdString();
+    EXPECT_TRUE(sl.contains(QString::fromUtf8("naredila druga različica demonstracijskega kompleta")))
+        << sl.toStdString();
 
     // A second start finds everything current and says nothing.
     EXPECT_TRUE(ensureDemoDatabases(data(), hosting()).empty());
@@ -113,7 +114,8 @@ TEST_F(DemoStartTest, AFailedCreationLeavesTheDataDirectoryAsItWas)
         EXPECT_EQ(entries(data()), before) << en.toStdString();
         EXPECT_EQ(entries(demo()), demoBefore) << "no backup folder or other file of the failed creation is left";
         EXPECT_TRUE(en.contains(QLatin1String("The demo database could not be made in"))) << en.toStdString();
-        EXPECT_TRUE(sl.contains(QString::fromUtf8("Demonstracijske baze ni bilo mogoče narediti v"))) << sl.toStdString();
+        EXPECT_TRUE(sl.contains(QString::fromUtf8("Demonstracijske baze ni bilo mogoče narediti v")))
+            << sl.toStdString();
         if (c.earlierDemo) {
             EXPECT_EQ(stamp(demo()), "0123456789abcdef");
             EXPECT_TRUE(engine::Database::exists(demo().toStdString()));

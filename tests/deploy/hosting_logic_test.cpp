@@ -233,8 +233,9 @@ TEST(ImportLog, TriggersComeBackWhole)
         { "quotes of a reserved word, of a name beginning with a digit and inside comments stay; a lone - and / stay",
             logged(QStringLiteral("CREATE TRIGGER \"VZAS2\".\"DATE\" BEFORE INSERT ON \"X\" FOR EACH ROW\nBEGIN\n"
                                   "  :NEW.A := 4 - 2 / 1; /* \"VZAS2\" */ -- \"VZAS2\"\n  :NEW.B := \"1ST\";\nEND;")),
-            { QStringLiteral("CREATE TRIGGER VZAS2.\"DATE\" BEFORE INSERT ON X FOR EACH ROW\nBEGIN\n  :NEW.A := 4 - 2 / "
-                             "1; /* \"VZAS2\" */ -- \"VZAS2\"\n  :NEW.B := \"1ST\";\nEND;") },
+            { QStringLiteral(
+                "CREATE TRIGGER VZAS2.\"DATE\" BEFORE INSERT ON X FOR EACH ROW\nBEGIN\n  :NEW.A := 4 - 2 / "
+                "1; /* \"VZAS2\" */ -- \"VZAS2\"\n  :NEW.B := \"1ST\";\nEND;") },
             { true } },
         { "lines not in quotes, blanks ending the first line, the log's last line without a line break",
             QStringLiteral("Import log\nCREATE TRIGGER T1 BEFORE INSERT ON X FOR EACH ROW   \nBEGIN NULL; END;\n"
@@ -254,8 +255,8 @@ TEST(ImportLog, TriggersComeBackWhole)
         for (size_t i = 0; i < triggers.size(); ++i) {
             EXPECT_EQ(triggers[i].statement, c.statements.at(qsizetype(i)));
             EXPECT_EQ(triggers[i].complete, c.complete[i]);
-            EXPECT_EQ(triggers[i].firstLine(),
-                c.statements.at(qsizetype(i)).section(QLatin1Char('\n'), 0, 0).trimmed());
+            EXPECT_EQ(
+                triggers[i].firstLine(), c.statements.at(qsizetype(i)).section(QLatin1Char('\n'), 0, 0).trimmed());
         }
         // Read one by one, the log gives the same triggers.
         std::vector<LogTrigger> streamed;
