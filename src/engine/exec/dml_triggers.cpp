@@ -226,20 +226,6 @@ void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* ne
     run(*t.body->unit, frame, [&](Ctx& c) { runBlock(*t.body->unit->block, c); });
 }
 
-std::vector<int64_t> targetRows(SessionState& s, const bind::BoundStatement& b, const std::vector<Bind>& binds)
-{
-    std::vector<int64_t> rows;
-    std::lock_guard conn(s.connMutex);
-    std::vector<std::string> tables;
-    session::tablesIn(b.dmlTarget->rowsSql, tables);
-    session::StatementReads reads(s, tables);
-    storage::Stmt q(s.conn, reads.sql(b.dmlTarget->rowsSql));
-    bindParameters(q.get(), b, binds, s.fctx);
-    while (q.step())
-        rows.push_back(q.int64(0));
-    return rows;
-}
-
 // Oracle lets the row triggers of a single-row INSERT ... VALUES read their table, unless FORALL runs it after its
 // first execution.
 bool singleRowInsert(const bind::BoundStatement& b, bool bulk)
@@ -323,8 +309,9 @@ ExecResult runRowByRow(SessionState& s, const bind::BoundStatement& b, std::vect
 }
 
 // A statement with AFTER row triggers only runs as one SQLite statement; its AFTER triggers then fire row by row
-// over the rows it touched, with :OLD read before it ran (by the row numbers its WHERE selects) and :NEW read from
-// the table (an INSERT's rows are those its undo records name).
+// over the rows it touched, with :OLD read before it ran (by the row numbers its WHERE selects, once they are
+// locked: a row another session held is read as that session left it) and :NEW read from the table (an INSERT's
+// rows are those its undo records name).
 ExecResult runThenFireAfterRows(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
     const Event& ev, const Triggers& afterRow, CompoundFrames& compound, const std::function<ExecResult()>& run,
     bool bulk)
@@ -336,7 +323,9 @@ ExecResult runThenFireAfterRows(SessionState& s, const bind::BoundStatement& b, 
     std::vector<int64_t> rows;
     std::vector<plsql::Val> olds;
     if (ev.kind != StatementKind::Insert) {
-        rows = targetRows(s, b, binds);
+        if (s.readOnlyTransaction)
+            throw oraError(1456, "may not perform insert/delete/update operation inside a READ ONLY transaction");
+        rows = lockTargetRows(s, b, binds);
         for (int64_t r : rows)
             olds.push_back(reader.read(r));
     }
