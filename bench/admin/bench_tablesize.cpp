@@ -2,11 +2,13 @@
 // row counts read): the snapshots read and the report built, in summary ("*") and in detail (every table named),
 // each under 1 s; then with 520 more snapshots, the range twice as long (520,000 row counts read), each under 2.2
 // times its time over the shorter range. The report is made by admin::readDtReport, as the window makes it, on the
-// VOXA session the window uses; each run's rows are checked against the counts written.
+// VOXA session the window uses; each run's rows are checked against the counts written. Each run takes its memory
+// fresh from the system (support/fresh_memory.h), so the two ranges are timed alike.
 #include "admin/dtlogic.h"
 #include "db/query.h"
 #include "db/session.h"
 #include "support/demo_start.h"
+#include "support/fresh_memory.h"
 #include "support/ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -130,14 +132,17 @@ void report(benchmark::State& state, const Range& r, bool detail, bool predefine
     const QString from = dayOf(r.first + 1), to = dayOf(r.last + 1);
     const QString typed = detail ? allTables : predefined ? QStringLiteral("X") : QStringLiteral("*");
     for (auto _ : state) {
-        const auto rows = admin::readDtReport(*session, from, to, typed, predefined ? allTables : QString(), 0);
-        state.PauseTiming();
-        if (!reportRight(rows, r, detail)) {
-            static std::string message;
-            message = error.toStdString();
-            state.SkipWithError(message.c_str());
+        {
+            const auto rows = admin::readDtReport(*session, from, to, typed, predefined ? allTables : QString(), 0);
+            state.PauseTiming();
+            if (!reportRight(rows, r, detail)) {
+                static std::string message;
+                message = error.toStdString();
+                state.SkipWithError(message.c_str());
+            }
+            state.ResumeTiming();
         }
-        state.ResumeTiming();
+        bench::releaseFreedMemory(state);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "db/query.h"
 #include "db/session.h"
 
+#include <utility>
+
 namespace admin {
 
 namespace {
@@ -120,8 +122,13 @@ std::vector<DtReportRow> readDtReport(db::Session& session, const QString& from,
     rows.setVariable(QStringLiteral("cTabele"), detail ? typed : predefined.toUpper());
     rows.execute();
     std::vector<DtCount> counts;
-    for (; !rows.eof(); rows.next())
-        counts.push_back({ rows.field(1).toString(), rows.field(2).toLongLong(), rows.field(3).toString().trimmed() });
+    for (; !rows.eof(); rows.next()) {
+        // A table's counts come one after another: they share its name's text instead of holding a copy each.
+        QString table = rows.field(1).toString();
+        if (!counts.empty() && counts.back().table == table)
+            table = counts.back().table;
+        counts.push_back({ std::move(table), rows.field(2).toLongLong(), rows.field(3).toString().trimmed() });
+    }
     return dtReport(counts, detail, threshold);
 }
 
