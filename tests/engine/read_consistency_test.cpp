@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -163,6 +165,31 @@ TEST(VersionStore, ALaterTransactionOfARowIsHiddenBehindAnEarlierOneTheSnapshotD
     vs.add(second, std::vector<Record> { record(2, "T5", Op::Update, 4, "after the first") });
     EXPECT_EQ(hiddenAt(vs, "T5", old)[4], std::to_string(first) + ":before both");
     EXPECT_EQ(hiddenAt(vs, "T5", vs.scn())[4], std::to_string(second) + ":after the first");
+    vs.withdraw(reader);
+}
+
+// A READ ONLY transaction's snapshot and a commit that does not register its changes: either the snapshot comes
+// after the commit (and reads its rows) or before it, and then the commit registers them so that they stay hidden.
+// Deciding not to register and committing must not leave a gap in which the snapshot begins.
+TEST(VersionStore, ATransactionSnapshotIsNeverTakenInsideACommitThatRegistersNothing)
+{
+    VersionStore vs;
+    VersionStore::Publication* reader = vs.publish();
+    // With a snapshot open, a commit may not go unregistered.
+    vs.beginTransactionSnapshot(*reader);
+    EXPECT_FALSE(vs.beginUnregisteredCommit());
+    EXPECT_TRUE(vs.commitsRegister());
+    vs.endTransactionSnapshot(*reader);
+    // With the commit claimed first, the snapshot waits for its end and is taken after its SCN.
+    ASSERT_TRUE(vs.beginUnregisteredCommit());
+    std::atomic<int64_t> taken { 0 };
+    std::thread other([&] { taken = vs.beginTransactionSnapshot(*reader); });
+    const int64_t before = vs.scn();
+    vs.endUnregisteredCommit();
+    other.join();
+    EXPECT_GT(taken.load(), before);
+    EXPECT_EQ(taken.load(), vs.scn());
+    vs.endTransactionSnapshot(*reader);
     vs.withdraw(reader);
 }
 
