@@ -114,7 +114,8 @@ void storeObjectTypeRows(SessionState& s, int64_t id, const Unit* unit)
         if (d.kind != DeclKind::Subprogram)
             continue;
         const Subprogram& sp = *d.subprogram;
-        ins.bind(1, id).bind(2, d.name).bind(3, ++no).bind(4, no).bindNull(5).bind(6, 0);
+        ++no;
+        ins.bind(1, id).bind(2, d.name).bind(3, no).bind(4, no).bindNull(5).bind(6, 0);
         ins.bind(7, static_cast<int>(sp.params.size())).bind(8, sp.isFunction ? 1 : 0).bindNull(9).bindNull(10);
         ins.bind(11, sp.method == Subprogram::Method::Static ? "STATIC"
                 : sp.method == Subprogram::Method::Constructor ? "CONSTRUCTOR"
