@@ -339,22 +339,37 @@ void UndoLog::undoOnce(int64_t mark)
     capturing_ = was;
     applying_ = false;
     lastSeq_ = mark;
+    lastPersistedSeq_ = std::min(lastPersistedSeq_, mark);
 }
 
-std::span<const Record> UndoLog::recordsSince(int64_t mark) const
+UndoLog::Records UndoLog::recordsSince(int64_t mark) const
 {
     // Usually a statement's few records at the end of a long list: walked from the back, not searched.
     auto first = pending_.end();
     while (first != pending_.begin() && std::prev(first)->seq > mark)
         --first;
-    return { pending_.data() + (first - pending_.begin()), static_cast<size_t>(pending_.end() - first) };
+    Records r;
+    r.view_ = { pending_.data() + (first - pending_.begin()), static_cast<size_t>(pending_.end() - first) };
+    if (lastPersistedSeq_ <= mark)
+        return r;
+    storage::Stmt sel(db_,
+        R"(SELECT "SEQ#", "TABNAME", "OP", "ROWNO", "ROWDATA" FROM "UNDO$" WHERE "SID" = ?1 AND "SEQ#" > ?2
+           ORDER BY "SEQ#")");
+    sel.bind(1, sessionId_).bind(2, mark);
+    r.read_ = readRecords(sel);
+    r.read_.insert(r.read_.end(), r.view_.begin(), r.view_.end());
+    r.fromFile_ = true;
+    return r;
 }
 
 std::map<int64_t, std::vector<int64_t>> UndoLog::rowsChangedSince(int64_t mark) const
 {
     std::map<int64_t, std::vector<int64_t>> rows;
-    for (auto it = pending_.rbegin(); it != pending_.rend() && it->seq > mark; ++it)
+    const Records records = recordsSince(mark);
+    for (auto it = records.end(); it != records.begin();) {
+        --it;
         rows[objectOfRecord(*it)].push_back(it->rowno);
+    }
     return rows;
 }
 
@@ -384,6 +399,7 @@ void UndoLog::persistPending()
     }
     if (versions_)
         versions_->add(txn_, pending_);
+    lastPersistedSeq_ = pending_.back().seq;
     pending_.clear();
     pendingBytes_ = 0;
     persisted_ = true;
@@ -404,6 +420,7 @@ void UndoLog::discardAll()
         del.bind(1, sessionId_).run();
         persisted_ = false;
     }
+    lastPersistedSeq_ = 0;
     lastSeq_ = 0;
 }
 
