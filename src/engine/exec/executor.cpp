@@ -731,6 +731,8 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
     // The session's read of the file lasts while the cursor reads; its end may end the read's snapshot.
     core->ended = [&s] { session::cursorEnded(s); };
     core->failed = [&s] {
+        if (s.info.kill.load() != static_cast<int>(sysview::KillState::Killed))
+            return;
         std::lock_guard call(s.callMutex);
         sysview::checkKilled(s);
     };
