@@ -190,7 +190,8 @@ BENCHMARK(Detail1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5
 BENCHMARK(Summary2x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Detail2x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
-double median(const benchsupport::RatioReporter& reporter, const char* name)
+// The median of a benchmark's five repetitions, as Google Benchmark reported it; -1 when it did not run.
+double reportedMedian(const benchsupport::RatioReporter& reporter, const char* name)
 {
     const auto t = reporter.times.find(std::string(name) + "/iterations:1/repeats:5_median");
     return t == reporter.times.end() ? -1 : t->second;
@@ -236,12 +237,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter, "2x");
 
     std::printf("\nmedians of 5 runs:\n");
-    const double predefined = median(reporter, "PredefinedSummary1x");
+    const double predefined = reportedMedian(reporter, "PredefinedSummary1x");
     if (predefined >= 0)
         std::printf("  %-8s 1x %8.1f ms with X and every table in the predefined list\n", "Summary", predefined);
     for (const char* mode : { "Summary", "Detail" }) {
-        const double once = median(reporter, (std::string(mode) + "1x").c_str());
-        const double twice = median(reporter, (std::string(mode) + "2x").c_str());
+        const double once = reportedMedian(reporter, (std::string(mode) + "1x").c_str());
+        const double twice = reportedMedian(reporter, (std::string(mode) + "2x").c_str());
         if (once < 0 || twice < 0) {
             std::printf("  %-8s not run\n", mode);
             continue;
@@ -251,7 +252,7 @@ int main(int argc, char** argv)
             once < kTargetMs ? "met" : "NOT MET");
         std::printf("  %-8s 2x %8.1f ms, 2x / 1x %.2f (target under %.1f) %s\n", mode, twice, ratio, kRatioTarget,
             ratio < kRatioTarget ? "met" : "NOT MET");
-        const double build = median(reporter, (std::string(mode) + "BuildOnly1x").c_str());
+        const double build = reportedMedian(reporter, (std::string(mode) + "BuildOnly1x").c_str());
         if (build >= 0)
             std::printf("  %-8s 1x of which building the rows about %.1f ms\n", mode, build);
     }

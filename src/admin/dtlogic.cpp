@@ -34,6 +34,8 @@ bool saveParamColumns(
 std::vector<DtReportRow> dtReport(const std::vector<DtCount>& counts, bool detail, qint64 threshold)
 {
     std::vector<DtReportRow> out;
+    if (detail)
+        out.reserve(counts.size() + 1); // a row per count and the empty row
     QString table = QStringLiteral("*"), lastFormatted;
     qint64 first = 0, previous = 0, snapshots = 0;
     bool detailNamed = false;

@@ -339,7 +339,7 @@ void UndoLog::undoOnce(int64_t mark)
     capturing_ = was;
     applying_ = false;
     lastSeq_ = mark;
-    lastPersistedSeq_ = std::min(lastPersistedSeq_, mark);
+    persistedUpTo_ = std::min(persistedUpTo_, mark);
 }
 
 UndoLog::Records UndoLog::recordsSince(int64_t mark) const
@@ -350,7 +350,7 @@ UndoLog::Records UndoLog::recordsSince(int64_t mark) const
         --first;
     Records r;
     r.view_ = { pending_.data() + (first - pending_.begin()), static_cast<size_t>(pending_.end() - first) };
-    if (lastPersistedSeq_ <= mark)
+    if (persistedUpTo_ <= mark)
         return r;
     storage::Stmt sel(db_,
         R"(SELECT "SEQ#", "TABNAME", "OP", "ROWNO", "ROWDATA" FROM "UNDO$" WHERE "SID" = ?1 AND "SEQ#" > ?2
@@ -399,7 +399,7 @@ void UndoLog::persistPending()
     }
     if (versions_)
         versions_->add(txn_, pending_);
-    lastPersistedSeq_ = pending_.back().seq;
+    persistedUpTo_ = std::max(persistedUpTo_, pending_.back().seq);
     pending_.clear();
     pendingBytes_ = 0;
     persisted_ = true;
@@ -420,7 +420,7 @@ void UndoLog::discardAll()
         del.bind(1, sessionId_).run();
         persisted_ = false;
     }
-    lastPersistedSeq_ = 0;
+    persistedUpTo_ = 0;
     lastSeq_ = 0;
 }
 

@@ -161,7 +161,7 @@ private:
     int64_t txn_ = 0;
     bool capturing_ = false;
     bool persisted_ = false;
-    int64_t lastPersistedSeq_ = 0; // the newest record written to UNDO$ and still there
+    int64_t persistedUpTo_ = 0; // the newest record of this transaction written to UNDO$ and still there
     bool applying_ = false;
     std::atomic<bool> lost_ { false };
     std::string lostCause_;
