@@ -7,6 +7,8 @@
 #include "support/waitfor.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <string>
@@ -15,6 +17,16 @@ namespace enginetest {
 
 class SessionThreads : public EngineTest {
 protected:
+    // The future's value; when it is not ready by the deadline, the test program ends with a message (threads of
+    // sessions that hang on each other cannot be stopped, and ctest's timeout would come much later).
+    template <typename T> static T within(std::future<T>& f, std::chrono::seconds deadline, const char* what)
+    {
+        if (f.wait_for(deadline) != std::future_status::ready) {
+            std::fprintf(stderr, "%s: still running after %lld s\n", what, static_cast<long long>(deadline.count()));
+            std::_Exit(1);
+        }
+        return f.get();
+    }
     // Runs the statement on another thread; the future gives the ORA code (0 for success).
     static std::future<int> start(engine::Session& s, std::string sql)
     {

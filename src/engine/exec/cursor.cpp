@@ -139,7 +139,7 @@ StreamCursor::~StreamCursor()
 
 bool StreamCursor::next()
 {
-    std::lock_guard lk(*core_->connMutex);
+    std::unique_lock lk(*core_->connMutex);
     if (!core_->buffered.empty()) {
         values_ = std::move(core_->buffered.front());
         core_->buffered.pop_front();
@@ -168,6 +168,10 @@ bool StreamCursor::next()
     }
     Error e = storage::sqliteError(core_->db, rc);
     core_->release();
+    const std::function<void()> failed = core_->failed;
+    lk.unlock();
+    if (failed)
+        failed();
     throw e;
 }
 

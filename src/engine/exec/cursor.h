@@ -44,6 +44,10 @@ struct CursorCore {
     // Called when the statement is given back (the session then knows it holds one read fewer); cleared when the
     // session goes first.
     std::function<void()> ended;
+    // Called when a fetch fails, once connMutex is no longer held: a session killed while the fetch ran (which may
+    // run stored code, or wait for a lock) ends its transactions and the fetch reports ORA-00028, as a call does.
+    // Cleared when the session goes first.
+    std::function<void()> failed;
 
     // Gives the statement back. The caller holds connMutex.
     void release();

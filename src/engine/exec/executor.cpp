@@ -43,6 +43,7 @@
 #include "engine/sql/parser.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
+#include "engine/sysview/calls.h"
 #include "engine/types/oratype_datetime.h"
 
 #include <QString>
@@ -734,6 +735,12 @@ ExecResult runQuery(SessionState& s, std::shared_ptr<CachedStatement> entry, std
     reads.started();
     // The session's read of the file lasts while the cursor reads; its end may end the read's snapshot.
     core->ended = [&s] { session::cursorEnded(s); };
+    core->failed = [&s] {
+        if (s.info.kill.load() != static_cast<int>(sysview::KillState::Killed))
+            return;
+        std::lock_guard call(s.callMutex);
+        sysview::checkKilled(s);
+    };
     std::erase_if(s.openCursors, [](const std::weak_ptr<CursorCore>& w) { return w.expired(); });
     s.openCursors.push_back(core);
     r.cursor = std::make_unique<StreamCursor>(core, b.columns);

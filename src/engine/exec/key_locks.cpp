@@ -345,7 +345,8 @@ ChangeConflict lockChanges(SessionState& s, int64_t undoMark, int64_t insertTarg
     int64_t lastTemporary = 0;
     const std::string* lastName = nullptr; // the physical name of the record before, whose table is `last`
     size_t last = 0;
-    for (const undo::Record& r : s.undo->recordsSince(undoMark)) {
+    const undo::UndoLog::Records changes = s.undo->recordsSince(undoMark);
+    for (const undo::Record& r : changes) {
         if (undo::isTemporaryRecord(r)) {
             // The session's own rows of a temporary table: no other session can meet them, so no locks.
             if (int64_t object = undo::objectOfRecord(r); object != lastTemporary) {

@@ -247,6 +247,8 @@ bool RowWrites::write(size_t i, plsql::Val& newRow, const plsql::Val& oldRow, in
     rowsProcessed_ += r.rowsProcessed;
     if (b_.kind == StatementKind::Insert) {
         rowno = 0;
+        // Another session's write may move the records to UNDO$ meanwhile, under the connection's mutex.
+        std::lock_guard conn(s_.connMutex);
         for (const undo::Record& rec : s_.undo->recordsSince(mark))
             if (rec.op == undo::Op::Insert && undo::objectOfRecord(rec) == target_) {
                 rowno = rec.rowno;

@@ -25,8 +25,10 @@ AutonomousTransaction::AutonomousTransaction(SessionState& s)
     : s_(s)
 {
     // The caller's journal still in memory goes to UNDO$ first: the autonomous COMMIT commits the SQLite transaction
-    // both share, and the undo of the caller's changes must reach the file with them. Inside a statement (a function
-    // it calls, a trigger) that transaction stays open, and the statement's journal stays in memory for its triggers.
+    // both share, and the undo of the caller's changes must reach the file with them. Inside a running write
+    // statement (a function its SET, WHERE or VALUES calls) the autonomous COMMIT leaves that transaction open for
+    // the statement, whose journal stays in memory. A statement whose row trigger begins one here finds its own
+    // records in UNDO$ afterwards (UndoLog::recordsSince).
     // Another session may commit this one's open transaction meanwhile (under the connection's mutex, which it
     // holds for that): the flag is read under the same mutex.
     bool txnOpen = false;

@@ -30,6 +30,7 @@ SessionState::~SessionState()
         for (auto& w : openCursors)
             if (auto core = w.lock()) {
                 core->ended = nullptr;
+                core->failed = nullptr;
                 core->release();
             }
         openCursors.clear();

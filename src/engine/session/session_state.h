@@ -86,7 +86,9 @@ struct SessionState {
     std::vector<int64_t> suspendedTransactions;
     // Snapshots and snapshot relations (session/read_consistency.h).
     std::unique_ptr<session::ReadConsistency> reads;
-    bool sqliteTxnOpen = false; // our SQLite write transaction is open (guarded by db->gate)
+    // Our SQLite write transaction is open. Written under both connMutex and db->gate (a WriteScope, or another
+    // session's commitPendingOf), so read under either.
+    bool sqliteTxnOpen = false;
     // WriteScopes of this session open on its thread: a stored function called by a DML statement runs its own
     // statements inside the statement's scope, which already holds the database's gate.
     int writeScopeDepth = 0;

@@ -205,6 +205,11 @@ void killSession(SessionState& killer, int64_t sid, int64_t serial)
     // waited for under sessionsMutex.
     std::unique_lock<std::recursive_mutex> victimCall;
     SessionState* victim = nullptr;
+    auto interrupt = [&] {
+        victim->interrupted = true;
+        sqlite3_interrupt(victim->conn);
+        db.locks.wakeAll();
+    };
     {
         std::lock_guard lk(db.sessionsMutex);
         victim = find();
@@ -214,14 +219,21 @@ void killSession(SessionState& killer, int64_t sid, int64_t serial)
         victimCall = std::unique_lock(victim->callMutex, std::try_to_lock);
         if (!victimCall.owns_lock()) {
             // A call is running: it is interrupted and rolls itself back as it ends.
-            victim->interrupted = true;
-            sqlite3_interrupt(victim->conn);
-            db.locks.wakeAll();
+            interrupt();
         }
     }
     if (victimCall.owns_lock()) {
-        endKilled(*victim);
-        return;
+        // No call runs, but a fetch of the victim's cursor may, under its connection's mutex alone, and run stored
+        // code there (an autonomous transaction of a function in the query, which may wait for a lock). Rolled back
+        // here only while that connection is free, so never half-way through such a transaction; else the fetch is
+        // interrupted and, as it fails, ends the session itself (its cursor's `failed`), as a call does.
+        std::unique_lock<std::recursive_mutex> victimConn(victim->connMutex, std::try_to_lock);
+        if (victimConn.owns_lock()) {
+            endKilled(*victim);
+            return;
+        }
+        interrupt();
+        victimCall.unlock();
     }
     // Oracle waits a while for the victim's call to notice, then reports ORA-00031 and leaves it marked.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

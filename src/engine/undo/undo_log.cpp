@@ -328,7 +328,6 @@ void UndoLog::undoOnce(int64_t mark)
                 del.reset();
                 del.bind(1, sessionId_).bind(2, r.seq).run();
             }
-            persistedUpTo_ = std::min(persistedUpTo_, mark);
             if (mark == 0)
                 persisted_ = false;
         }
@@ -340,33 +339,36 @@ void UndoLog::undoOnce(int64_t mark)
     capturing_ = was;
     applying_ = false;
     lastSeq_ = mark;
+    persistedUpTo_ = std::min(persistedUpTo_, mark);
 }
 
-std::span<const Record> UndoLog::recordsSince(int64_t mark) const
+UndoLog::Records UndoLog::recordsSince(int64_t mark) const
 {
     // Usually a statement's few records at the end of a long list: walked from the back, not searched.
     auto first = pending_.end();
     while (first != pending_.begin() && std::prev(first)->seq > mark)
         --first;
-    return { pending_.data() + (first - pending_.begin()), static_cast<size_t>(pending_.end() - first) };
+    Records r;
+    r.view_ = { pending_.data() + (first - pending_.begin()), static_cast<size_t>(pending_.end() - first) };
+    if (persistedUpTo_ <= mark)
+        return r;
+    storage::Stmt sel(db_,
+        R"(SELECT "SEQ#", "TABNAME", "OP", "ROWNO", "ROWDATA" FROM "UNDO$" WHERE "SID" = ?1 AND "SEQ#" > ?2
+           ORDER BY "SEQ#")");
+    sel.bind(1, sessionId_).bind(2, mark);
+    r.read_ = readRecords(sel);
+    r.read_.insert(r.read_.end(), r.view_.begin(), r.view_.end());
+    r.fromFile_ = true;
+    return r;
 }
 
 std::map<int64_t, std::vector<int64_t>> UndoLog::rowsChangedSince(int64_t mark) const
 {
     std::map<int64_t, std::vector<int64_t>> rows;
-    for (auto it = pending_.rbegin(); it != pending_.rend() && it->seq > mark; ++it)
+    const Records records = recordsSince(mark);
+    for (auto it = records.end(); it != records.begin();) {
+        --it;
         rows[objectOfRecord(*it)].push_back(it->rowno);
-    // Older records the changes took to UNDO$ (a spill, a flush by another session, a wait for a lock) are read
-    // there: a statement of several steps (MERGE, WITH CHECK OPTION) may have spilled between them.
-    if (persisted_ && persistedUpTo_ > mark) {
-        storage::Stmt sel(db_,
-            R"(SELECT "TABNAME", "ROWNO" FROM "UNDO$" WHERE "SEQ#" > ?1 AND "SID" = ?2 ORDER BY "SEQ#" DESC)");
-        sel.bind(1, mark).bind(2, sessionId_);
-        Record r;
-        while (sel.step()) {
-            r.table = sel.text(0);
-            rows[objectOfRecord(r)].push_back(sel.int64(1));
-        }
     }
     return rows;
 }

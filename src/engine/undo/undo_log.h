@@ -64,8 +64,8 @@ public:
     // Whether the records in memory have grown past the limit, so that they go to UNDO$ (persistPending) once the
     // statement that made them ended. Bounded by bytes, not records: an INSERT's records name rows only.
     bool overSpillLimit() const { return keptInMemory_ == 0 && pendingBytes_ > spillBytes_; }
-    // While one lives, a statement's records stay in memory whatever their size: its row triggers find the rows it
-    // inserted by them (rowsChangedSince).
+    // While one lives, a statement's records stay in memory whatever their size, so its row triggers find the rows
+    // it inserted there (rowsChangedSince) without reading UNDO$.
     class KeepInMemory {
     public:
         explicit KeepInMemory(UndoLog& log)
@@ -81,10 +81,24 @@ public:
         UndoLog& log_;
     };
     void setSpillLimit(size_t bytes) { spillBytes_ = bytes; }
-    // The records after mark that are still in memory (a statement's own changes), oldest first.
-    std::span<const Record> recordsSince(int64_t mark) const;
-    // The rows changed after mark, by table object number, newest first: from the records in memory and those
-    // already written to UNDO$ (read on the connection, which the caller holds).
+    // The records after a mark (a statement's own changes), oldest first. Usually all still in memory; but between
+    // a statement's writes and what follows them (its row triggers, the next row) another session's write may
+    // commit the SQLite transaction, an autonomous transaction may begin, or the records may spill, and any of them
+    // moves the records to UNDO$: those are read back from there. The caller holds the session's connection mutex,
+    // under which another session's commit moves them.
+    class Records {
+    public:
+        const Record* begin() const { return fromFile_ ? read_.data() : view_.data(); }
+        const Record* end() const { return begin() + (fromFile_ ? read_.size() : view_.size()); }
+
+    private:
+        friend class UndoLog;
+        bool fromFile_ = false;
+        std::vector<Record> read_; // when some came from UNDO$: those, then copies of the memory's
+        std::span<const Record> view_; // else the records in memory
+    };
+    Records recordsSince(int64_t mark) const;
+    // The rows changed after mark (as recordsSince finds them), by table object number, newest first.
     std::map<int64_t, std::vector<int64_t>> rowsChangedSince(int64_t mark) const;
 
     // The transaction's number in the version store, given with its first change; 0 before that.
@@ -147,7 +161,7 @@ private:
     int64_t txn_ = 0;
     bool capturing_ = false;
     bool persisted_ = false;
-    int64_t persistedUpTo_ = 0; // the newest record of this transaction written to UNDO$
+    int64_t persistedUpTo_ = 0; // the newest record of this transaction written to UNDO$ and still there
     bool applying_ = false;
     std::atomic<bool> lost_ { false };
     std::string lostCause_;
