@@ -232,8 +232,9 @@ std::vector<Col> objectCols(const std::string& o, const std::string& owner, bool
         { "SECONDARY", vc(1), "'N'" }, { "NAMESPACE", N, when(o + ".\"NAMESPACE\"", "1") },
         { "EDITION_NAME", vc(128), "" }, { "SHARING", vc(18), when("'NONE'", "'METADATA LINK'") },
         { "EDITIONABLE", vc(1),
+            // OBJ$.FLAGS 1048576: made NONEDITIONABLE (exec/editionable.h).
             when("CASE WHEN " + type + " IN (4, 5, 7, 8, 9, 11, 12, 13, 14, 22) AND " + o
-                    + ".\"OWNER#\" <> 1 THEN 'Y' END",
+                    + ".\"OWNER#\" <> 1 THEN CASE WHEN (" + o + ".\"FLAGS\" & 1048576) <> 0 THEN 'N' ELSE 'Y' END END",
                 "") },
         { "ORACLE_MAINTAINED", vc(1),
             when("CASE WHEN " + o + ".\"OWNER#\" IN (0, 1, 5) THEN 'Y' ELSE 'N' END", "'Y'") },
