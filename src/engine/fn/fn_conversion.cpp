@@ -2,12 +2,26 @@
 // also the implicit conversions the binder inserts (dates through the session's NLS_DATE_FORMAT). A number's TO_CHAR
 // and TO_NUMBER take the NLS parameter as a third argument when it changes the characters (the binder drops one
 // that changes nothing).
+#include "engine/fn/date_language.h"
 #include "engine/fn/fnutil.h"
 #include "engine/fn/numberformat.h"
 
 namespace engine::fn::detail {
 
 namespace {
+
+// The date language of a TO_CHAR or TO_DATE: its NLS parameter's (argument i, when given), else the session's.
+const DateLanguage* dateLanguageArg(sqlite3_context* ctx, int argc, sqlite3_value** argv, int i)
+{
+    if (argc > i && !isNull(argv[i])) {
+        CachedModel<NlsParameters> nls(ctx, i, textArg(argv[i]));
+        const DateLanguage* l = nls->dateLanguage ? findDateLanguage(*nls->dateLanguage) : nullptr;
+        nls.keep();
+        if (l)
+            return l;
+    }
+    return state(ctx)->context->dateLanguage;
+}
 
 // Results are built in one buffer per thread rather than a fresh string per row.
 std::string& scratchBuffer()
@@ -27,12 +41,12 @@ void toCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         DateTime d = dateArg(ctx, argv[0]);
         std::string& out = scratchBuffer();
         if (argc == 1) {
-            state(ctx)->nlsDateFormat().format(d, out);
+            state(ctx)->nlsDateFormat().format(d, out, state(ctx)->context->dateLanguage);
             resultText(ctx, out);
             return;
         }
         CachedModel<DateFormat> model(ctx, 1, textArg(argv[1]));
-        model->format(d, out);
+        model->format(d, out, dateLanguageArg(ctx, argc, argv, 2));
         resultText(ctx, out);
         model.keep();
     });
@@ -76,11 +90,11 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         std::string_view text = stringArg(argv[0], scratch);
         State* s = state(ctx);
         if (argc == 1) {
-            resultDate(ctx, s->nlsDateFormat().parseDate(text, s->now()));
+            resultDate(ctx, s->nlsDateFormat().parseDate(text, s->now(), state(ctx)->context->dateLanguage));
             return;
         }
         CachedModel<DateFormat> model(ctx, 1, textArg(argv[1]));
-        resultDate(ctx, model->parseDate(text, s->now()));
+        resultDate(ctx, model->parseDate(text, s->now(), dateLanguageArg(ctx, argc, argv, 2)));
         model.keep();
     });
 }

@@ -95,7 +95,7 @@ DateTime dateArg(sqlite3_context* ctx, sqlite3_value* v)
     if (parseStoredDate(text, d))
         return d;
     State* s = state(ctx);
-    return s->nlsDateFormat().parseDate(text, s->now());
+    return s->nlsDateFormat().parseDate(text, s->now(), s->context->dateLanguage);
 }
 
 std::string_view stringArg(sqlite3_value* v, std::string& scratch)

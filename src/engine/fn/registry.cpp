@@ -17,9 +17,9 @@ constexpr FnType A = FnType::Any;
 // TO_NUMBER are those implicit conversions.
 constexpr FunctionInfo table[] = {
     // name, Oracle name, min, max, argument types, result, deterministic
-    { "ORA_TO_CHAR_DATE", "TO_CHAR", 1, 2, { D, T }, T, false },
+    { "ORA_TO_CHAR_DATE", "TO_CHAR", 1, 3, { D, T, T }, T, false },
     { "ORA_TO_CHAR_NUMBER", "TO_CHAR", 1, 3, { N, T, T }, T, true },
-    { "ORA_TO_DATE", "TO_DATE", 1, 2, { T, T }, D, false },
+    { "ORA_TO_DATE", "TO_DATE", 1, 3, { T, T, T }, D, false },
     { "ORA_TO_NUMBER", "TO_NUMBER", 1, 3, { T, T, T }, N, true },
     // date + number, date - number (negated days), date - date
     { "ORA_DATE_ADD", "+", 2, 2, { D, N }, D, true },
