@@ -1,5 +1,9 @@
 #include "engine/fn/date_language.h"
 
+#include "engine/fn/fnutil.h"
+
+#include <QString>
+
 #include <algorithm>
 
 namespace engine::fn {
@@ -61,60 +65,9 @@ const DateLanguage kLanguages[] = {
         { "NED", "PON", "UTO", "SRI", "ČET", "PET", "SUB" } }),
 };
 
-// The lower case of an upper-case letter of Latin-1 and Latin Extended-A, the code point itself otherwise.
-char32_t lowerOf(char32_t c)
+bool isAscii(std::string_view text)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c + 32;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return c + 32;
-    if (c >= 0x100 && c <= 0x137 && c % 2 == 0)
-        return c + 1;
-    if (c >= 0x139 && c <= 0x148 && c % 2 == 1)
-        return c + 1;
-    if (c >= 0x14A && c <= 0x177 && c % 2 == 0)
-        return c + 1;
-    if (c >= 0x179 && c <= 0x17E && c % 2 == 1)
-        return c + 1;
-    return c;
-}
-
-char32_t upperOf(char32_t c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return c - 32;
-    if (c >= 0x101 && c <= 0x137 && c % 2 == 1)
-        return c - 1;
-    if (c >= 0x13A && c <= 0x148 && c % 2 == 0)
-        return c - 1;
-    if (c >= 0x14B && c <= 0x177 && c % 2 == 1)
-        return c - 1;
-    if (c >= 0x17A && c <= 0x17E && c % 2 == 0)
-        return c - 1;
-    return c;
-}
-
-// Maps each character of UTF-8 text of at most two bytes a character (the letters here); others are copied.
-template <typename F> std::string mapLetters(std::string_view text, F f)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(f(b));
-        } else if ((b >> 5) == 6 && i + 1 < text.size()) {
-            const char32_t c = f(((b & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
 }
 
 } // namespace
@@ -136,21 +89,30 @@ const DateLanguage* findDateLanguage(std::string_view name)
 
 size_t utf8Length(std::string_view text)
 {
-    size_t n = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
-    return n;
+    return detail::charCount(text);
 }
 
+// Names of ASCII letters only (most) are cased here; the others as UPPER and LOWER case them.
 std::string utf8Lower(std::string_view upperText)
 {
-    return mapLetters(upperText, lowerOf);
+    if (!isAscii(upperText))
+        return QString::fromUtf8(upperText.data(), qsizetype(upperText.size())).toLower().toStdString();
+    std::string out(upperText);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    return out;
 }
 
 std::string utf8Upper(std::string_view text)
 {
-    return mapLetters(text, upperOf);
+    if (!isAscii(text))
+        return QString::fromUtf8(text.data(), qsizetype(text.size())).toUpper().toStdString();
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return out;
 }
 
 } // namespace engine::fn

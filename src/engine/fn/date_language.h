@@ -25,7 +25,7 @@ const DateLanguage& americanDateLanguage();
 // The language of an upper-case name (AMERICAN, ENGLISH, GERMAN ...); nullptr when the engine has none of that name.
 const DateLanguage* findDateLanguage(std::string_view name);
 
-// Characters of UTF-8 text, and its letters in lower case (the Latin letters of these languages).
+// Characters of UTF-8 text, and its letters in lower and upper case.
 size_t utf8Length(std::string_view text);
 std::string utf8Lower(std::string_view upperText);
 std::string utf8Upper(std::string_view text);
