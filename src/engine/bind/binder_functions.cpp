@@ -430,13 +430,8 @@ void BinderImpl::nlsArgument(const sql::FunctionCallExpr& e, const std::string& 
             nls.checkForDates();
         else
             nls.checkForNumbers();
-        // A date language goes on to TO_CHAR of a DATE and TO_DATE, where it stands before the session's; the
-        // timestamp forms take AMERICAN (as the session's) only.
-        const bool dateForm = name == "TO_DATE" || (name == "TO_CHAR" && first == OraType::Date);
-        const bool language = dates && nls.dateLanguage && dateForm;
-        if (dates && !dateForm && !nls.isDefault())
-            fail(3001, "unimplemented feature: NLS_DATE_LANGUAGE = " + *nls.dateLanguage + " in " + name,
-                e.args[2]->offset);
+        // A date language goes on to the date and timestamp functions, where it stands before the session's.
+        const bool language = dates && nls.dateLanguage;
         if (!language && (dates || nls.isDefault()))
             args.resize(2);
     } catch (const fn::OraError& err) {

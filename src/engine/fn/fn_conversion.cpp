@@ -2,26 +2,12 @@
 // also the implicit conversions the binder inserts (dates through the session's NLS_DATE_FORMAT). A number's TO_CHAR
 // and TO_NUMBER take the NLS parameter as a third argument when it changes the characters (the binder drops one
 // that changes nothing).
-#include "engine/fn/date_language.h"
 #include "engine/fn/fnutil.h"
 #include "engine/fn/numberformat.h"
 
 namespace engine::fn::detail {
 
 namespace {
-
-// The date language of a TO_CHAR or TO_DATE: its NLS parameter's (argument i, when given), else the session's.
-const DateLanguage* dateLanguageArg(sqlite3_context* ctx, int argc, sqlite3_value** argv, int i)
-{
-    if (argc > i && !isNull(argv[i])) {
-        CachedModel<NlsParameters> nls(ctx, i, textArg(argv[i]));
-        const DateLanguage* l = nls->dateLanguage ? findDateLanguage(*nls->dateLanguage) : nullptr;
-        nls.keep();
-        if (l)
-            return l;
-    }
-    return state(ctx)->context->dateLanguage;
-}
 
 // Results are built in one buffer per thread rather than a fresh string per row.
 std::string& scratchBuffer()
@@ -46,7 +32,7 @@ void toCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
         CachedModel<DateFormat> model(ctx, 1, textArg(argv[1]));
-        model->format(d, out, dateLanguageArg(ctx, argc, argv, 2));
+        model->format(d, out, dateLanguageOf(ctx, argc, argv, 2));
         resultText(ctx, out);
         model.keep();
     });
@@ -94,7 +80,7 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
         CachedModel<DateFormat> model(ctx, 1, textArg(argv[1]));
-        resultDate(ctx, model->parseDate(text, s->now(), dateLanguageArg(ctx, argc, argv, 2)));
+        resultDate(ctx, model->parseDate(text, s->now(), dateLanguageOf(ctx, argc, argv, 2)));
         model.keep();
     });
 }
