@@ -3,7 +3,8 @@
 //   status mode and in the missing-scripts mode) over 200 installations that ran 1,000 scripts each (200,000 script
 //   rows; a few scripts missing per installation), each mode's median under 1 s;
 // - the import-log reader over a log of 10 MB and one of ten times that size (under 1 s, and under eleven times as
-//   long).
+//   long), once as the list of the triggers and once as the window reads it, running each trigger as it is read and
+//   keeping none.
 #include "db/query.h"
 #include "db/session.h"
 #include "deploy/hostingqueries.h"
@@ -19,6 +20,10 @@
 
 #include <cstdio>
 #include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -106,21 +111,61 @@ QString importLog(qsizetype bytes)
     return log;
 }
 
-void BM_ImportLog10MB(benchmark::State& state)
+// The memory a read freed goes back to the system before the next read, untimed. Every read of either size then
+// takes its results' memory fresh from the system, as the window's one read of a log does. Without this the heap
+// keeps the 10 MB log's results for the next iteration (a few dozen MB stay below the allocator's trim threshold)
+// while the larger log's are given back, and the ratio would set a read into reused memory against one that pays
+// for the first touch of every page.
+void releaseFreedMemory(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(deploy::readImportLog(smallLog).size());
-    state.SetBytesProcessed(state.iterations() * smallLog.size());
+    state.PauseTiming();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    state.ResumeTiming();
 }
-BENCHMARK(BM_ImportLog10MB)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
-void BM_ImportLog100MB(benchmark::State& state)
+// The list of the triggers, kept until the read is done (and freed within the time).
+void readList(benchmark::State& state, const QString& log)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(deploy::readImportLog(largeLog).size());
-    state.SetBytesProcessed(state.iterations() * largeLog.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(deploy::readImportLog(log).size());
+        releaseFreedMemory(state);
+    }
+    state.SetBytesProcessed(state.iterations() * log.size());
 }
-BENCHMARK(BM_ImportLog100MB)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// As the window reads a log: each trigger used (here its statement's length summed) as it is read, none kept.
+void readStreaming(benchmark::State& state, const QString& log)
+{
+    for (auto _ : state) {
+        qsizetype characters = 0;
+        deploy::forEachTrigger(log, [&characters](deploy::LogTrigger&& t) { characters += t.statement.size(); });
+        benchmark::DoNotOptimize(characters);
+        releaseFreedMemory(state);
+    }
+    state.SetBytesProcessed(state.iterations() * log.size());
+}
+
+void BM_ImportLog10MB(benchmark::State& state) { readList(state, smallLog); }
+BENCHMARK(BM_ImportLog10MB)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_ImportLog100MB(benchmark::State& state) { readList(state, largeLog); }
+BENCHMARK(BM_ImportLog100MB)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
+void BM_ImportLogStreaming10MB(benchmark::State& state) { readStreaming(state, smallLog); }
+BENCHMARK(BM_ImportLogStreaming10MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+void BM_ImportLogStreaming100MB(benchmark::State& state) { readStreaming(state, largeLog); }
+BENCHMARK(BM_ImportLogStreaming100MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -172,11 +217,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const auto median = [&](const char* name) {
-        const auto it = reporter.times.find(std::string(name) + "/iterations:" + (std::string(name).find("100MB")
-                                                                                          != std::string::npos
-                                                                                      ? "1"
-                                                                                      : "3")
-            + "/repeats:3_median");
+        const std::string n(name);
+        const bool log = n.find("ImportLog") != std::string::npos;
+        const auto it = reporter.times.find(n + "/iterations:" + (n.find("100MB") != std::string::npos ? "1" : "3")
+            + "/repeats:" + (log ? "7" : "3") + "_median");
         return it == reporter.times.end() ? -1.0 : it->second;
     };
     const double status = median("BM_RefreshStatus");
@@ -184,6 +228,9 @@ int main(int argc, char** argv)
     const double small = median("BM_ImportLog10MB");
     const double large = median("BM_ImportLog100MB");
     const double ratio = small > 0 ? large / small : -1;
+    const double smallStreaming = median("BM_ImportLogStreaming10MB");
+    const double largeStreaming = median("BM_ImportLogStreaming100MB");
+    const double ratioStreaming = smallStreaming > 0 ? largeStreaming / smallStreaming : -1;
     std::printf("refresh (status): %.1f ms median, target under %.0f ms: %s\n", status, kRefreshTargetMs,
         status >= 0 && status < kRefreshTargetMs ? "met" : "NOT met");
     std::printf("refresh (missing scripts): %.1f ms median, target under %.0f ms: %s\n", missing, kRefreshTargetMs,
@@ -192,5 +239,9 @@ int main(int argc, char** argv)
         small >= 0 && small < kLogTargetMs ? "met" : "NOT met");
     std::printf("import log ten times as large: %.1f ms, %.2f times as long, target under %.0f: %s\n", large, ratio,
         kLogRatioTarget, ratio >= 0 && ratio < kLogRatioTarget ? "met" : "NOT met");
+    std::printf("import log as the window reads it (none kept): 10 MB %.1f ms, ten times as large %.1f ms, %.2f times "
+                "as long, target under %.0f: %s\n",
+        smallStreaming, largeStreaming, ratioStreaming, kLogRatioTarget,
+        ratioStreaming >= 0 && ratioStreaming < kLogRatioTarget ? "met" : "NOT met");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "db/oci/ocidriver.h"
 #include "db/oci/tnsnames.h"
 #include "deploy/commandcheck.h"
+#include "deploy/demostart.h"
 #include "deploy/mainrunner.h"
 #include "deploy/register_hosting.h"
 #include "deploy/register_scripts.h"
@@ -20,16 +21,14 @@
 #include "develop/register_sqltools.h"
 #include "develop/register_tabletools.h"
 #include "develop/registerwindows.h"
-#include "engine/engine.h"
-#include "engine/kit/kit.h"
 #include "platform/fileinfo.h"
 #include "platform/inifile.h"
+#include "shell/bilingual.h"
 #include "shell/connect.h"
 #include "shell/settings.h"
 #include "shell/themedgrid.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,67 +36,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-
-// Whether the embedded database in `dir` is missing or was put aside because an older version of the program made it
-// (another catalog version, or another demo kit): it is then renamed under a dated name, so nothing of it is lost. A
-// database in use or damaged stays where it is; the logon reports it.
-static bool missingOrPutAside(const QString& dir)
-{
-    if (!engine::Database::exists(dir.toStdString()))
-        return true;
-    try {
-        engine::Database::open(dir.toStdString());
-        if (engine::kit::madeByThisKit(dir.toStdString()))
-            return false;
-    } catch (const engine::Error& e) {
-        if (e.code() != 1122 || !QString::fromStdString(e.message()).contains(QLatin1String("catalog version")))
-            return false;
-    }
-    const QString aside
-        = dir + QStringLiteral(".old-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!QDir().rename(dir, aside)) {
-        std::fprintf(stderr, "The database %s is of an older version and could not be put aside.\n", qPrintable(dir));
-        return false;
-    }
-    std::fprintf(
-        stderr, "The database of an older version was put aside as %s; a new one is made.\n", qPrintable(aside));
-    return true;
-}
-
-// The embedded demo database DEMO (with its audit database) is made from the kit the first time the program runs,
-// and again when an older version made it, so there is always a database to log on to. Its second instance DEMO2, a
-// copy of it, is there for command files run over two instances.
-static void ensureDemoDatabase()
-{
-    const QString dataDir = db::embeddedDataDirectory();
-    const QString demo = QDir(dataDir).filePath(QStringLiteral("DEMO"));
-    const QString audit = QString::fromStdString(engine::kit::auditDatabaseDir(demo.toStdString()));
-    const QString second = QString::fromStdString(engine::kit::secondDemoDir(demo.toStdString()));
-    const bool auditGone = missingOrPutAside(audit);
-    const bool demoGone = missingOrPutAside(demo);
-    if (demoGone || auditGone) {
-        try {
-            QDir().mkpath(dataDir);
-            if (engine::Database::exists(demo.toStdString()))
-                engine::kit::createAuditDatabase(audit.toStdString());
-            else
-                engine::kit::createDemoDatabase(demo.toStdString());
-            // The several-installations window's audit units and import logs belong to the demo they came with.
-            if (demoGone)
-                engine::kit::writeHostingFiles(deploy::programDataDirectory().toStdString());
-        } catch (const engine::Error& e) {
-            std::fprintf(stderr, "The demo database could not be made in %s: %s\n", qPrintable(demo), e.what());
-            return;
-        }
-    }
-    if (!missingOrPutAside(second))
-        return;
-    try {
-        engine::kit::copyDatabase(demo.toStdString(), second.toStdString());
-    } catch (const engine::Error& e) {
-        std::fprintf(stderr, "The second demo database could not be made in %s: %s\n", qPrintable(second), e.what());
-    }
-}
 
 // Whether windows can be shown: a platform chosen by the environment, or a display to show them on.
 static bool displayAvailable()
@@ -182,8 +120,16 @@ int main(int argc, char* argv[])
         return deploy::exitUsageOrLogon;
     }
 
+    // The embedded demo database DEMO (with its audit database and its copy DEMO2) is made from the kit the first
+    // time the program runs, and again when another version of the program or of the kit made it, so there is
+    // always a database to log on to.
+    {
+        const QString language = startLanguage(check, shell::settingsFileLocation(platform::executableDir(), false));
+        for (const shell::FilledText& message :
+            deploy::ensureDemoDatabases(db::embeddedDataDirectory(), deploy::programDataDirectory()))
+            std::fprintf(stderr, "%s\n", shell::forRun(message, language).toLocal8Bit().constData());
+    }
     // Closing the main window ends the program even while tool windows are open; they go with it.
-    ensureDemoDatabase();
     develop::registerWindows();
     develop::registerPlsqlWindows();
     develop::registerSqlToolWindows();

@@ -152,9 +152,8 @@ void HostingLogPage::btIzvediClick()
         // are that user's.
         if (!w.logonInstance(second ? QStringLiteral("BILDOR") : QStringLiteral("VOXA"), row->instance))
             continue;
-        const std::vector<LogTrigger> triggers = readImportLog(*text);
         const LogRepair repair = runLogTriggers(
-            *w.osOracleTMP, triggers, [this](const QString& t) { return w.substitute(t); }, keepAlive);
+            *w.osOracleTMP, *text, [this](const QString& t) { return w.substitute(t); }, keepAlive);
         w.logoffInstance();
         for (const QString& line : repair.nok)
             meTrigg->appendPlainText(line);

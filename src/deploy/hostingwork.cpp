@@ -254,11 +254,12 @@ Recreation recreateInvalidObjects(db::Session& ownerSession, const QString& owne
     return result;
 }
 
-LogRepair runLogTriggers(db::Session& session, const std::vector<LogTrigger>& triggers,
+LogRepair runLogTriggers(db::Session& session, QStringView log,
     const std::function<QString(const QString&)>& substitute, const std::function<void()>& keepAlive)
 {
     LogRepair result;
-    for (const LogTrigger& trigger : triggers) {
+    // Each trigger runs as soon as it is read: a long log's statements are never all held at once.
+    forEachTrigger(log, [&](LogTrigger&& trigger) {
         ++result.triggers;
         keepGoing(keepAlive);
         bool ok = trigger.complete;
@@ -273,8 +274,8 @@ LogRepair runLogTriggers(db::Session& session, const std::vector<LogTrigger>& tr
             }
         }
         if (!ok)
-            result.nok << QStringLiteral("NOK:  ") + trigger.firstLine;
-    }
+            result.nok << QStringLiteral("NOK:  ") + trigger.firstLine();
+    });
     return result;
 }
 

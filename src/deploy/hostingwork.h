@@ -98,13 +98,13 @@ struct Recreation {
 Recreation recreateInvalidObjects(db::Session& ownerSession, const QString& owner,
     const std::function<QString(const QString&)>& substitute, const std::function<void()>& keepAlive = {});
 
-// The triggers of an import log run on a session, each after the substitution; the ones that fail (or that the log
-// cut off) are listed with "NOK:  " and their first line.
+// The triggers of an import log (the log's text) run on a session in order, each after the substitution; the ones
+// that fail (or that the log cut off) are listed with "NOK:  " and their first line.
 struct LogRepair {
     int triggers = 0;
     QStringList nok;
 };
-LogRepair runLogTriggers(db::Session& session, const std::vector<LogTrigger>& triggers,
+LogRepair runLogTriggers(db::Session& session, QStringView log,
     const std::function<QString(const QString&)>& substitute, const std::function<void()>& keepAlive = {});
 
 // A text file as the installations' tools write them: UTF-8, or else the Windows code page; nullopt when it cannot

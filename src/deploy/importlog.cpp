@@ -2,6 +2,9 @@
 
 #include "deploy/hostingstatements.h"
 
+#include <cstring>
+#include <optional>
+
 namespace deploy {
 
 namespace {
@@ -14,6 +17,13 @@ bool isWordChar(QChar c)
 bool isBlank(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// Whether a word of the text is the given keyword (written in upper case), in any case.
+bool isWord(QStringView w, const char* keyword)
+{
+    const QLatin1String k(keyword);
+    return w.size() == k.size() && w.compare(k, Qt::CaseInsensitive) == 0;
 }
 
 // Follows the blocks of a trigger's text as it grows: counts BEGIN and the END that closes a block, as words of the
@@ -60,8 +70,10 @@ public:
             } else if (c == QLatin1Char('"')) {
                 quotedName = true;
                 ++pos;
-            } else if ((c == QLatin1Char('-') || c == QLatin1Char('/')) && pos + 1 >= n && !final) {
-                return false; // may open a comment with the next piece
+            } else if ((c == QLatin1Char('-') || c == QLatin1Char('/')) && pos + 1 >= n) {
+                if (!final)
+                    return false; // may open a comment with the next piece
+                ++pos; // the text's last character opens nothing
             } else if (c == QLatin1Char('-') && text.at(pos + 1) == QLatin1Char('-')) {
                 lineComment = true;
                 pos += 2;
@@ -93,17 +105,17 @@ private:
         if (end >= n && !final)
             return std::nullopt;
         const QStringView w = QStringView(text).mid(pos, end - pos);
-        if (w.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0) {
+        if (isWord(w, "BEGIN")) {
             ++depth;
             pos = end;
             return false;
         }
-        if (w.compare(QLatin1String("CASE"), Qt::CaseInsensitive) == 0) {
+        if (isWord(w, "CASE")) {
             ++cases;
             pos = end;
             return false;
         }
-        if (w.compare(QLatin1String("END"), Qt::CaseInsensitive) != 0) {
+        if (!isWord(w, "END")) {
             pos = end;
             return false;
         }
@@ -123,7 +135,7 @@ private:
                 return std::nullopt;
             label = QStringView(text).mid(next, afterLabel - next);
         }
-        const auto is = [&label](const char* w) { return label.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+        const auto is = [&label](const char* w) { return isWord(label, w); };
         if (is("IF") || is("LOOP")) {
             pos = afterLabel;
             return false;
@@ -170,50 +182,77 @@ QStringView unwrapped(QStringView line)
     return inner;
 }
 
-// The quotes of names that need none go ("VZAS2".BT_X becomes VZAS2.BT_X); quotes inside strings and comments and
-// around names that need them stay.
-QString withoutNeedlessQuotes(const QString& text)
+// Whether a quoted name needs no quotes: a simple identifier written in upper case, as it would be read unquoted.
+bool quotesNeedless(QStringView name)
 {
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
+    if (name.isEmpty() || name.size() > 30 || name.at(0) < QLatin1Char('A') || name.at(0) > QLatin1Char('Z'))
+        return false;
+    for (const QChar c : name)
+        if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && !c.isDigit() && c != QLatin1Char('_')
+            && c != QLatin1Char('$') && c != QLatin1Char('#'))
+            return false;
+    // A reserved word keeps its quotes; the name is looked up without a copy of it.
+    return isSimpleIdentifier(QString::fromRawData(name.data(), name.size()));
+}
+
+// The quotes of names that need none go ("VZAS2".BT_X becomes VZAS2.BT_X); quotes inside strings and comments and
+// around names that need them stay. The text only shrinks, so it is rewritten in its own room.
+void dropNeedlessQuotes(QString& text)
+{
+    QChar* const data = text.data();
     const qsizetype n = text.size();
-    while (i < n) {
-        const QChar c = text.at(i);
-        qsizetype end = -1;
+    qsizetype in = 0; // the next character read
+    qsizetype out = 0; // where the next character kept goes; never after `in`
+    const auto keep = [&](qsizetype from, qsizetype count) {
+        if (out != from)
+            std::memmove(static_cast<void*>(data + out), data + from, size_t(count) * sizeof(QChar));
+        out += count;
+    };
+    const QStringView all(data, n);
+    while (in < n) {
+        // Plain text up to the next character that may begin a string, a comment or a quoted name.
+        qsizetype plain = in;
+        while (plain < n) {
+            const char16_t c = data[plain].unicode();
+            if (c == u'\'' || c == u'"' || c == u'-' || c == u'/')
+                break;
+            ++plain;
+        }
+        keep(in, plain - in);
+        in = plain;
+        if (in >= n)
+            break;
+        const QChar c = data[in];
+        const QChar next = in + 1 < n ? data[in + 1] : QChar();
+        qsizetype end; // the last character of the string, comment or quoted name kept as it is; n - 1: to the end
         if (c == QLatin1Char('\'')) {
-            end = text.indexOf(QLatin1Char('\''), i + 1);
-        } else if (c == QLatin1Char('-') && i + 1 < n && text.at(i + 1) == QLatin1Char('-')) {
-            end = text.indexOf(QLatin1Char('\n'), i);
+            end = all.indexOf(QLatin1Char('\''), in + 1);
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            end = all.indexOf(QLatin1Char('\n'), in);
             if (end > 0)
                 --end;
-        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
-            end = text.indexOf(QLatin1String("*/"), i + 2);
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            end = all.indexOf(QLatin1String("*/"), in + 2);
             if (end > 0)
                 ++end;
         } else if (c == QLatin1Char('"')) {
-            const qsizetype close = text.indexOf(QLatin1Char('"'), i + 1);
-            if (close > i) {
-                const QString name = text.mid(i + 1, close - i - 1);
-                if (isSimpleIdentifier(name) && name == name.toUpper()) {
-                    out += name;
-                    i = close + 1;
-                    continue;
-                }
+            end = all.indexOf(QLatin1Char('"'), in + 1);
+            if (end > in && quotesNeedless(QStringView(data + in + 1, end - in - 1))) {
+                keep(in + 1, end - in - 1);
+                in = end + 1;
+                continue;
             }
-            end = close;
         } else {
-            out += c;
-            ++i;
+            keep(in, 1); // a lone "-" or "/"
+            ++in;
             continue;
         }
-        // A string, comment or quoted name that needs its quotes: as it is, to its end.
         if (end < 0)
             end = n - 1;
-        out += QStringView(text).mid(i, end - i + 1);
-        i = end + 1;
+        keep(in, end - in + 1);
+        in = end + 1;
     }
-    return out;
+    text.truncate(out);
 }
 
 qsizetype leadingBlanks(QStringView s)
@@ -228,45 +267,59 @@ constexpr qsizetype wrappedLineLength = 77;
 
 } // namespace
 
-std::vector<LogTrigger> readImportLog(QStringView text)
+void forEachTrigger(QStringView text, const std::function<void(LogTrigger&&)>& found)
 {
-    const QLatin1String createTrigger("CREATE TRIGGER");
-    std::vector<LogTrigger> triggers;
+    const QStringView createTrigger(u"CREATE TRIGGER");
     bool inside = false;
     bool continued = false;
     bool wrapped = false; // the trigger's lines are wrapped in quotes: a line that is not belongs to the log
     LogTrigger current;
     BlockScanner scanner;
-    // The statement being read grows in one buffer that keeps its room from trigger to trigger; each trigger keeps
-    // only its finished text, so the heap is not strewn with the room each statement outgrew.
+    // The statement being read grows in one buffer that keeps its room from trigger to trigger; each trigger gets
+    // a string of its finished text's size alone, so that a long log's triggers take no more room than their text.
     QString statement;
     statement.reserve(4096);
 
     const auto finish = [&](bool complete) {
         current.complete = complete;
-        while (!statement.isEmpty() && isBlank(statement.back()))
-            statement.chop(1);
-        current.statement = withoutNeedlessQuotes(statement);
+        qsizetype size = statement.size();
+        while (size > 0 && isBlank(statement.at(size - 1)))
+            --size;
+        statement.truncate(size);
+        dropNeedlessQuotes(statement);
+        current.statement = QString(statement.constData(), statement.size());
         statement.resize(0); // keeps its room
-        current.firstLine = current.statement.section(QLatin1Char('\n'), 0, 0).trimmed();
-        triggers.push_back(std::move(current));
+        // The statement begins with CREATE TRIGGER: its first line ends at the first line break.
+        qsizetype first = current.statement.indexOf(QLatin1Char('\n'));
+        if (first < 0)
+            first = current.statement.size();
+        current.firstLineLength = int(QStringView(current.statement).left(first).trimmed().size());
+        found(std::move(current));
         current = LogTrigger();
         inside = false;
     };
 
     int lineNo = 0;
     qsizetype from = 0;
+    // Where the words CREATE TRIGGER come next in the log, looked for once over the whole text rather than in
+    // every line; none left: past the end.
+    qsizetype nextCreate = -1;
     while (from <= text.size()) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), from);
         if (end < 0)
             end = text.size();
         QStringView raw = text.mid(from, end - from);
+        if (nextCreate < from) {
+            nextCreate = text.indexOf(createTrigger, from);
+            if (nextCreate < 0)
+                nextCreate = text.size() + 1;
+        }
+        const qsizetype start = nextCreate < end ? nextCreate - from : -1;
         from = end + 1;
         ++lineNo;
         if (raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
 
-        const qsizetype start = raw.indexOf(createTrigger);
         if (start >= 0) {
             if (inside)
                 finish(false);
@@ -306,6 +359,12 @@ std::vector<LogTrigger> readImportLog(QStringView text)
     }
     if (inside)
         finish(scanner.scan(statement, true));
+}
+
+std::vector<LogTrigger> readImportLog(QStringView text)
+{
+    std::vector<LogTrigger> triggers;
+    forEachTrigger(text, [&triggers](LogTrigger&& trigger) { triggers.push_back(std::move(trigger)); });
     return triggers;
 }
 

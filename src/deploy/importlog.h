@@ -7,15 +7,20 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 namespace deploy {
 
 struct LogTrigger {
     QString statement; // from "CREATE TRIGGER" to the END that closes it, ready to run
-    QString firstLine; // the statement's first line, to name it in messages
     int line = 0; // 1-based line of the log where it begins
+    int firstLineLength = 0; // the statement's first line, without its trailing blanks, is this long
     bool complete = true; // false: the log ended (or the next trigger began) before its outermost END
+
+    // The statement's first line, to name it in messages. Kept as a length, not a second string: a log of a
+    // hundred thousand triggers then holds each one's text once.
+    QString firstLine() const { return statement.left(firstLineLength); }
 };
 
 // The triggers of the log, in order. Rules:
@@ -28,5 +33,8 @@ struct LogTrigger {
 // - BEGIN and END count as words only (not inside a name such as BEGIN_DATE, a string or a comment); END IF, END
 //   LOOP and END CASE close no block; the END; (or END name;) that closes the outermost BEGIN ends the trigger.
 std::vector<LogTrigger> readImportLog(QStringView text);
+
+// The same triggers handed to `found` one by one as they are read, for a caller that uses each and keeps none.
+void forEachTrigger(QStringView text, const std::function<void(LogTrigger&&)>& found);
 
 } // namespace deploy

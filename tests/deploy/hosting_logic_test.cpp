@@ -230,6 +230,22 @@ TEST(ImportLog, TriggersComeBackWhole)
             { QStringLiteral("CREATE TRIGGER VZAS2.T1 BEFORE INSERT ON X FOR EACH ROW\nBEGIN"),
                 QStringLiteral("CREATE TRIGGER VZAS2.T2 BEFORE INSERT ON X FOR EACH ROW\nBEGIN\n  NULL;\nEND;") },
             { false, true } },
+        { "quotes of a reserved word, of a name beginning with a digit and inside comments stay; a lone - and / stay",
+            logged(QStringLiteral("CREATE TRIGGER \"VZAS2\".\"DATE\" BEFORE INSERT ON \"X\" FOR EACH ROW\nBEGIN\n"
+                                  "  :NEW.A := 4 - 2 / 1; /* \"VZAS2\" */ -- \"VZAS2\"\n  :NEW.B := \"1ST\";\nEND;")),
+            { QStringLiteral(
+                "CREATE TRIGGER VZAS2.\"DATE\" BEFORE INSERT ON X FOR EACH ROW\nBEGIN\n  :NEW.A := 4 - 2 / "
+                "1; /* \"VZAS2\" */ -- \"VZAS2\"\n  :NEW.B := \"1ST\";\nEND;") },
+            { true } },
+        { "lines not in quotes, blanks ending the first line, the log's last line without a line break",
+            QStringLiteral("Import log\nCREATE TRIGGER T1 BEFORE INSERT ON X FOR EACH ROW   \nBEGIN NULL; END;\n"
+                           "CREATE TRIGGER T2 BEFORE INSERT ON X FOR EACH ROW BEGIN NULL; END;"),
+            { QStringLiteral("CREATE TRIGGER T1 BEFORE INSERT ON X FOR EACH ROW   \nBEGIN NULL; END;"),
+                QStringLiteral("CREATE TRIGGER T2 BEFORE INSERT ON X FOR EACH ROW BEGIN NULL; END;") },
+            { true, true } },
+        { "a log that ends on a / inside a trigger: cut off",
+            QStringLiteral("CREATE TRIGGER T BEFORE INSERT ON X FOR EACH ROW BEGIN :NEW.A := 4 /"),
+            { QStringLiteral("CREATE TRIGGER T BEFORE INSERT ON X FOR EACH ROW BEGIN :NEW.A := 4 /") }, { false } },
         { "a log without triggers", QStringLiteral("Import terminated successfully without warnings.\n"), {}, {} },
     };
     for (const Case& c : cases) {
@@ -239,7 +255,17 @@ TEST(ImportLog, TriggersComeBackWhole)
         for (size_t i = 0; i < triggers.size(); ++i) {
             EXPECT_EQ(triggers[i].statement, c.statements.at(qsizetype(i)));
             EXPECT_EQ(triggers[i].complete, c.complete[i]);
-            EXPECT_EQ(triggers[i].firstLine, c.statements.at(qsizetype(i)).section(QLatin1Char('\n'), 0, 0));
+            EXPECT_EQ(
+                triggers[i].firstLine(), c.statements.at(qsizetype(i)).section(QLatin1Char('\n'), 0, 0).trimmed());
+        }
+        // Read one by one, the log gives the same triggers.
+        std::vector<LogTrigger> streamed;
+        forEachTrigger(c.log, [&streamed](LogTrigger&& t) { streamed.push_back(std::move(t)); });
+        ASSERT_EQ(streamed.size(), triggers.size());
+        for (size_t i = 0; i < triggers.size(); ++i) {
+            EXPECT_EQ(streamed[i].statement, triggers[i].statement);
+            EXPECT_EQ(streamed[i].line, triggers[i].line);
+            EXPECT_EQ(streamed[i].complete, triggers[i].complete);
         }
     }
 }
@@ -252,14 +278,14 @@ TEST(ImportLog, TheDemoLogsOfZas2)
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     const std::vector<LogTrigger> triggers = readImportLog(QString::fromUtf8(first.readAll()));
     ASSERT_EQ(triggers.size(), 3u);
-    EXPECT_EQ(triggers[0].firstLine,
+    EXPECT_EQ(triggers[0].firstLine(),
         "CREATE TRIGGER VZAS2.BT_CUSTOMERS_CITY BEFORE INSERT OR UPDATE OF CITY, ACTIVE ON CUSTOMERS FOR EACH ROW "
         "WHEN (NEW.ACTIVE = 'D' AND NEW.CITY IS NULL)");
-    EXPECT_EQ(triggers[1].firstLine, "CREATE TRIGGER VZAS2.BT_CUSTOMERS_BEGIN");
+    EXPECT_EQ(triggers[1].firstLine(), "CREATE TRIGGER VZAS2.BT_CUSTOMERS_BEGIN");
     EXPECT_TRUE(triggers[1].statement.endsWith(QLatin1String("  END;\nEND;")));
-    EXPECT_EQ(triggers[2].firstLine, "CREATE TRIGGER VZAS2.BT_CUSTOMERS_HISTORY");
+    EXPECT_EQ(triggers[2].firstLine(), "CREATE TRIGGER VZAS2.BT_CUSTOMERS_HISTORY");
     for (const LogTrigger& t : triggers)
-        EXPECT_TRUE(t.complete) << t.firstLine.toStdString();
+        EXPECT_TRUE(t.complete) << t.firstLine().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("importlog/bZAS2.log"))));
     for (const QString& name : auditFileNames())
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("MU_proc/") + name))) << name.toStdString();

@@ -1,9 +1,10 @@
 // Running the kit: its files, the place of a failing statement, CONNECT inside a script, stopping and failing
-// creations that leave nothing behind, and template copies that do not share their data.
+// creations (also late ones) that leave nothing behind, and template copies that do not share their data.
 #include "engine/kit/script.h"
 #include "kit_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -139,6 +140,31 @@ TEST(KitCreate, StoppingOrFailingLeavesNoDatabaseBehind)
     }
     auto s = engine::Database::open(existing)->logOn("SYSTEM", "MANAGER");
     EXPECT_EQ(first(*s, "select count(*) from keep_me"), "0");
+}
+
+// A creation that fails late, after the server logs, the project files and the backup history were written (here its
+// audit database cannot be made, since a plain file holds that name), takes all of them away with the database.
+TEST(KitCreate, ALateFailureTakesAwayEverythingItWrote)
+{
+    QTemporaryDir tmp;
+    QFile blocker(tmp.filePath(QStringLiteral("VEXOAUDT")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const std::string dir = tmp.filePath(QStringLiteral("DEMO")).toStdString();
+    EXPECT_THROW(engine::kit::createDemoDatabase(dir), engine::Error);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir)))
+        << QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "VEXOAUDT" });
+
+    // A backup folder the directory had before is not the kit's to take.
+    const QString own = tmp.filePath(QStringLiteral("OWN"));
+    ASSERT_TRUE(QDir().mkpath(own + QStringLiteral("/backup")));
+    QFile kept(own + QStringLiteral("/backup/mine.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    EXPECT_THROW(engine::kit::createDemoDatabase(own.toStdString()), engine::Error);
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/backup/mine.txt")));
+    EXPECT_FALSE(engine::Database::exists(own.toStdString()));
 }
 
 TEST(KitTemplate, CopiesAreFreshAndIndependent)

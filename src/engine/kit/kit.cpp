@@ -212,6 +212,8 @@ std::shared_ptr<Database> createDemoDatabase(const std::string& dir, const Progr
         throw oraError(1501, "CREATE DATABASE failed (the demo kit's scripts are missing from the program)");
     std::error_code ec;
     bool dirExisted = std::filesystem::exists(dir, ec);
+    // The backup job's folder is the kit's own unless the directory had one already.
+    const bool backupExisted = std::filesystem::exists(std::filesystem::path(dir) / "backup", ec);
     std::shared_ptr<Database> db = Database::create(dir);
     std::string madeAudit;
     try {
@@ -240,6 +242,8 @@ std::shared_ptr<Database> createDemoDatabase(const std::string& dir, const Progr
     } catch (...) {
         std::string where = db->directory();
         db.reset();
+        if (!backupExisted)
+            std::filesystem::remove_all(std::filesystem::path(where) / "backup", ec);
         removeDatabaseFiles(where, !dirExisted);
         if (!madeAudit.empty())
             removeDatabaseFiles(madeAudit, true);
