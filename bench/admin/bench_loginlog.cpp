@@ -6,6 +6,7 @@
 #include "admin/showloglogic.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "shell/serverobjects.h"
 #include "support/main_window.h"
 #include "support/ratio_reporter.h"
 
@@ -57,7 +58,7 @@ void ShowPerUser(benchmark::State& state)
 {
     show(state, true);
 }
-// The share of the server's cursor: every entry read, no grid.
+// The server's cursor and the entries' texts: every entry read, no grid.
 void ReadEntriesOnly(benchmark::State& state)
 {
     admin::LoginFilter f;
@@ -65,6 +66,24 @@ void ReadEntriesOnly(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(admin::readLogins(*mainWindow->osOracle, f).size());
 }
+// The server's cursor alone: every row fetched as the access layer gives it, no text made.
+void FetchEntriesOnly(benchmark::State& state)
+{
+    shell::TerminateFilter f;
+    f.terminate = QStringLiteral("A");
+    f.dateFrom = QDate::currentDate().addDays(-400).toString(QStringLiteral("dd.MM.yyyy"));
+    f.userIpl = f.postaja = f.modul = QStringLiteral("ALL");
+    f.notEQ = QStringLiteral("N");
+    f.ord = QStringLiteral("UPORABNIK");
+    for (auto _ : state) {
+        auto q = shell::getTerminate(*mainWindow->osOracle, f);
+        int rows = 0;
+        for (; !q->eof(); q->next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(FetchEntriesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadEntriesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShowEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShowPerUser)->Unit(benchmark::kMillisecond)->Iterations(3);

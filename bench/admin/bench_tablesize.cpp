@@ -2,11 +2,13 @@
 // row counts read): the snapshots read and the report built, in summary ("*") and in detail (every table named),
 // each under 1 s; then with 520 more snapshots, the range twice as long (520,000 row counts read), each under 2.2
 // times its time over the shorter range. The report is made by admin::readDtReport, as the window makes it, on the
-// VOXA session the window uses; each run's rows are checked against the counts written.
+// VOXA session the window uses; each run's rows are checked against the counts written. Each run takes its memory
+// fresh from the system (support/fresh_memory.h), so the two ranges are timed alike.
 #include "admin/dtlogic.h"
 #include "db/query.h"
 #include "db/session.h"
 #include "support/demo_start.h"
+#include "support/fresh_memory.h"
 #include "support/ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -130,14 +132,17 @@ void report(benchmark::State& state, const Range& r, bool detail, bool predefine
     const QString from = dayOf(r.first + 1), to = dayOf(r.last + 1);
     const QString typed = detail ? allTables : predefined ? QStringLiteral("X") : QStringLiteral("*");
     for (auto _ : state) {
-        const auto rows = admin::readDtReport(*session, from, to, typed, predefined ? allTables : QString(), 0);
-        state.PauseTiming();
-        if (!reportRight(rows, r, detail)) {
-            static std::string message;
-            message = error.toStdString();
-            state.SkipWithError(message.c_str());
+        {
+            const auto rows = admin::readDtReport(*session, from, to, typed, predefined ? allTables : QString(), 0);
+            state.PauseTiming();
+            if (!reportRight(rows, r, detail)) {
+                static std::string message;
+                message = error.toStdString();
+                state.SkipWithError(message.c_str());
+            }
+            state.ResumeTiming();
         }
-        state.ResumeTiming();
+        bench::releaseFreedMemory(state);
     }
 }
 
@@ -190,7 +195,8 @@ BENCHMARK(Detail1x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5
 BENCHMARK(Summary2x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(Detail2x)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
-double median(const benchsupport::RatioReporter& reporter, const char* name)
+// The median of a benchmark's five repetitions, as Google Benchmark reported it; -1 when it did not run.
+double reportedMedian(const benchsupport::RatioReporter& reporter, const char* name)
 {
     const auto t = reporter.times.find(std::string(name) + "/iterations:1/repeats:5_median");
     return t == reporter.times.end() ? -1 : t->second;
@@ -236,12 +242,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter, "2x");
 
     std::printf("\nmedians of 5 runs:\n");
-    const double predefined = median(reporter, "PredefinedSummary1x");
+    const double predefined = reportedMedian(reporter, "PredefinedSummary1x");
     if (predefined >= 0)
         std::printf("  %-8s 1x %8.1f ms with X and every table in the predefined list\n", "Summary", predefined);
     for (const char* mode : { "Summary", "Detail" }) {
-        const double once = median(reporter, (std::string(mode) + "1x").c_str());
-        const double twice = median(reporter, (std::string(mode) + "2x").c_str());
+        const double once = reportedMedian(reporter, (std::string(mode) + "1x").c_str());
+        const double twice = reportedMedian(reporter, (std::string(mode) + "2x").c_str());
         if (once < 0 || twice < 0) {
             std::printf("  %-8s not run\n", mode);
             continue;
@@ -251,7 +257,7 @@ int main(int argc, char** argv)
             once < kTargetMs ? "met" : "NOT MET");
         std::printf("  %-8s 2x %8.1f ms, 2x / 1x %.2f (target under %.1f) %s\n", mode, twice, ratio, kRatioTarget,
             ratio < kRatioTarget ? "met" : "NOT MET");
-        const double build = median(reporter, (std::string(mode) + "BuildOnly1x").c_str());
+        const double build = reportedMedian(reporter, (std::string(mode) + "BuildOnly1x").c_str());
         if (build >= 0)
             std::printf("  %-8s 1x of which building the rows about %.1f ms\n", mode, build);
     }

@@ -10,6 +10,7 @@
 #include "deploy/hostingqueries.h"
 #include "deploy/importlog.h"
 #include "support/demo_start.h"
+#include "support/fresh_memory.h"
 #include "support/ratio_reporter.h"
 
 #include <QCoreApplication>
@@ -21,9 +22,6 @@
 #include <cstdio>
 #include <memory>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -111,26 +109,12 @@ QString importLog(qsizetype bytes)
     return log;
 }
 
-// The memory a read freed goes back to the system before the next read, untimed. Every read of either size then
-// takes its results' memory fresh from the system, as the window's one read of a log does. Without this the heap
-// keeps the 10 MB log's results for the next iteration (a few dozen MB stay below the allocator's trim threshold)
-// while the larger log's are given back, and the ratio would set a read into reused memory against one that pays
-// for the first touch of every page.
-void releaseFreedMemory(benchmark::State& state)
-{
-    state.PauseTiming();
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-    state.ResumeTiming();
-}
-
 // The list of the triggers, kept until the read is done (and freed within the time).
 void readList(benchmark::State& state, const QString& log)
 {
     for (auto _ : state) {
         benchmark::DoNotOptimize(deploy::readImportLog(log).size());
-        releaseFreedMemory(state);
+        bench::releaseFreedMemory(state);
     }
     state.SetBytesProcessed(state.iterations() * log.size());
 }
@@ -142,7 +126,7 @@ void readStreaming(benchmark::State& state, const QString& log)
         qsizetype characters = 0;
         deploy::forEachTrigger(log, [&characters](deploy::LogTrigger&& t) { characters += t.statement.size(); });
         benchmark::DoNotOptimize(characters);
-        releaseFreedMemory(state);
+        bench::releaseFreedMemory(state);
     }
     state.SetBytesProcessed(state.iterations() * log.size());
 }

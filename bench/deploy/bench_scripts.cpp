@@ -12,6 +12,7 @@
 #include "support/demo_start.h"
 #include "support/main_window.h"
 #include "support/ratio_reporter.h"
+#include "support/turns.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -209,13 +210,7 @@ void ExecuteAllAgainstQueryAndCommit(benchmark::State& state)
     }
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using bench::median;
 
 BENCHMARK(StoreTenThousandStatements)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(StoreFileThroughTheWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -14,6 +14,7 @@
 #include "support/demo_start.h"
 #include "support/main_window.h"
 #include "support/ratio_reporter.h"
+#include "support/turns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -200,13 +201,7 @@ void RunPathAgainstQuery(benchmark::State& state)
     runPath.paints = paints.count;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using bench::median;
 
 BENCHMARK(FirstRowsShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(ScrollFiftyPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

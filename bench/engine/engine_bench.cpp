@@ -138,21 +138,26 @@ Fixture& fixture()
 }
 
 // Every row of BIG, all five columns, as the session sees it.
+// The rows of BIG a full scan by the session gives.
+int64_t scanAll(engine::Session& s)
+{
+    auto r = s.execute("SELECT id, amount, name, created, note FROM big");
+    int64_t n = 0;
+    size_t bytes = 0;
+    while (r.cursor->next()) {
+        for (int i = 0; i < 5; ++i)
+            bytes += r.cursor->value(i).text.size();
+        ++n;
+    }
+    benchmark::DoNotOptimize(bytes);
+    return n;
+}
+
 void fetchAll(benchmark::State& state, engine::Session& s)
 {
-    for (auto _ : state) {
-        auto r = s.execute("SELECT id, amount, name, created, note FROM big");
-        int64_t n = 0;
-        size_t bytes = 0;
-        while (r.cursor->next()) {
-            for (int i = 0; i < 5; ++i)
-                bytes += r.cursor->value(i).text.size();
-            ++n;
-        }
-        if (n != kFetchRows)
+    for (auto _ : state)
+        if (scanAll(s) != kFetchRows)
             state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(bytes);
-    }
 }
 
 void EngineFetch(benchmark::State& state)
@@ -351,6 +356,9 @@ void readerLookups(benchmark::State& state)
 
 void ScanNonePending(benchmark::State& state)
 {
+    // The reader's connection reads the table once before it is timed, so that its first timed scan does not fill
+    // its page cache (the scan with changes pending, later, finds it filled).
+    scanAll(*fixture().reader);
     fetchAll(state, *fixture().reader);
 }
 

@@ -4,6 +4,7 @@
 // (against the same call answered in the caller's session when no server runs). Prints medians against targets.
 #include "engine/engine.h"
 #include "engine/kit/kit.h"
+#include "support/turns.h"
 
 #include <QTemporaryDir>
 
@@ -21,13 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 double processCpuSeconds()
 {

@@ -31,12 +31,6 @@ db::Session& mainSession()
     return *fmMain->osOracle;
 }
 
-QLineEdit* readOnly(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    return e;
-}
-
 } // namespace
 
 TfmKocka::TfmKocka(QWidget* parent)
@@ -47,6 +41,7 @@ TfmKocka::TfmKocka(QWidget* parent)
     using admin::button;
     using admin::edit;
     using admin::label;
+    using admin::readOnly;
 
     auto* jobBox = new QGroupBox(this);
     jobBox->setObjectName(QStringLiteral("gbJob"));
@@ -66,15 +61,9 @@ TfmKocka::TfmKocka(QWidget* parent)
     laThisDate = label(jobBox, "laThisDate", {});
     laTotalTime = label(jobBox, "laTotalTime", {});
     laFailures = label(jobBox, "laFailures", {});
-    dbeJob = readOnly(edit(jobBox, "dbeJob"));
-    dbeUser = readOnly(edit(jobBox, "dbeUser"));
-    dbeNextDate = readOnly(edit(jobBox, "dbeNextDate"));
-    dbeBroken = readOnly(edit(jobBox, "dbeBroken"));
-    dbeWhat = readOnly(edit(jobBox, "dbeWhat"));
-    dbeLastDate = readOnly(edit(jobBox, "dbeLastDate"));
-    dbeThisDate = readOnly(edit(jobBox, "dbeThisDate"));
-    dbeTotalTime = readOnly(edit(jobBox, "dbeTotalTime"));
-    dbeFailures = readOnly(edit(jobBox, "dbeFailures"));
+    using F = Field;
+    makeJobFields(jobBox,
+        { F::Job, F::User, F::NextDate, F::Broken, F::What, F::LastDate, F::ThisDate, F::TotalTime, F::Failures });
     auto* jobGrid = new QGridLayout(jobBox);
     jobGrid->addWidget(laPodjetje, 0, 0);
     jobGrid->addWidget(edPodjetje, 0, 1);
@@ -347,16 +336,7 @@ void TfmKocka::JobRefresh()
         job = {};
         notice(e.message(), true);
     }
-    dbeJob->setText(job.job);
-    dbeUser->setText(job.user);
-    dbeNextDate->setText(job.nextDate);
-    dbeBroken->setText(job.broken);
-    dbeWhat->setText(job.what);
-    dbeWhat->setCursorPosition(0);
-    dbeLastDate->setText(job.lastDate);
-    dbeThisDate->setText(job.thisDate);
-    dbeTotalTime->setText(job.totalTime);
-    dbeFailures->setText(job.failures);
+    showJob(job);
 }
 
 void TfmKocka::btStartClick()

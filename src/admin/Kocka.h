@@ -5,6 +5,7 @@
 #pragma once
 
 #include "admin/kockalogic.h"
+#include "admin/listedjobfields.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ namespace db {
 class DataSet;
 }
 
-class TfmKocka : public QWidget {
+class TfmKocka : public QWidget, public admin::ListedJobFields {
     Q_OBJECT
 
 public:
@@ -39,8 +40,6 @@ public:
 
     QLineEdit *edPodjetje = nullptr, *edDatum = nullptr;
     QPushButton *btStart = nullptr, *btJobRefresh = nullptr, *btStopJob = nullptr;
-    QLineEdit *dbeJob = nullptr, *dbeUser = nullptr, *dbeNextDate = nullptr, *dbeBroken = nullptr, *dbeWhat = nullptr,
-              *dbeLastDate = nullptr, *dbeThisDate = nullptr, *dbeTotalTime = nullptr, *dbeFailures = nullptr;
     QLineEdit *edID = nullptr, *edStatus = nullptr, *edAkcija = nullptr, *edStevec = nullptr;
     QPushButton *btRZadnji = nullptr, *btUstaviProces = nullptr;
     QCheckBox* cbAutoOsvezi = nullptr;

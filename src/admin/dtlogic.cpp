@@ -5,6 +5,8 @@
 #include "db/query.h"
 #include "db/session.h"
 
+#include <utility>
+
 namespace admin {
 
 namespace {
@@ -34,6 +36,8 @@ bool saveParamColumns(
 std::vector<DtReportRow> dtReport(const std::vector<DtCount>& counts, bool detail, qint64 threshold)
 {
     std::vector<DtReportRow> out;
+    if (detail)
+        out.reserve(counts.size() + 1); // a row per count and the empty row
     QString table = QStringLiteral("*"), lastFormatted;
     qint64 first = 0, previous = 0, snapshots = 0;
     bool detailNamed = false;
@@ -118,8 +122,13 @@ std::vector<DtReportRow> readDtReport(db::Session& session, const QString& from,
     rows.setVariable(QStringLiteral("cTabele"), detail ? typed : predefined.toUpper());
     rows.execute();
     std::vector<DtCount> counts;
-    for (; !rows.eof(); rows.next())
-        counts.push_back({ rows.field(1).toString(), rows.field(2).toLongLong(), rows.field(3).toString().trimmed() });
+    for (; !rows.eof(); rows.next()) {
+        // A table's counts come one after another: they share its name's text instead of holding a copy each.
+        QString table = rows.field(1).toString();
+        if (!counts.empty() && counts.back().table == table)
+            table = counts.back().table;
+        counts.push_back({ std::move(table), rows.field(2).toLongLong(), rows.field(3).toString().trimmed() });
+    }
     return dtReport(counts, detail, threshold);
 }
 

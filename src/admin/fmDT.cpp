@@ -32,12 +32,6 @@ db::Session& mainSession()
     return *fmMain->osOracle;
 }
 
-QLineEdit* readOnly(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    return e;
-}
-
 bool validReportDate(const QString& text)
 {
     static const QRegularExpression shape(QStringLiteral("^\\d{1,2}\\.\\d{1,2}\\.\\d{4}$"));
@@ -59,12 +53,8 @@ TFmDolTabel::TFmDolTabel(QWidget* parent)
     laBroken = label(this, "laBroken", {});
     laLastDate = label(this, "laLastDate", {});
     laNextDate = label(this, "laNextDate", {});
-    dbeJob = readOnly(edit(this, "dbeJob"));
-    dbeUser = readOnly(edit(this, "dbeUser"));
-    dbeBroken = readOnly(edit(this, "dbeBroken"));
-    dbeLastDate = readOnly(edit(this, "dbeLastDate"));
-    dbeNextDate = readOnly(edit(this, "dbeNextDate"));
-    dbeWhat = readOnly(edit(this, "dbeWhat"));
+    using F = Field;
+    makeJobFields(this, { F::Job, F::User, F::Broken, F::LastDate, F::NextDate, F::What });
     btStart = button(this, "btStart", {});
     btStop = button(this, "btStop", {});
     btJobRefresh = button(this, "btJobRefresh", {});
@@ -262,13 +252,7 @@ void TFmDolTabel::RefreshJobs()
     p_jobIsRunning = job.found;
     btStart->setEnabled(!p_jobIsRunning);
     btStop->setEnabled(p_jobIsRunning);
-    dbeJob->setText(job.job);
-    dbeUser->setText(job.user);
-    dbeBroken->setText(job.broken);
-    dbeLastDate->setText(job.lastDate);
-    dbeNextDate->setText(job.nextDate);
-    dbeWhat->setText(job.what);
-    dbeWhat->setCursorPosition(0);
+    showJob(job);
     loadParams();
 }
 

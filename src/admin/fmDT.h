@@ -4,6 +4,7 @@
 #pragma once
 
 #include "admin/dtlogic.h"
+#include "admin/listedjobfields.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 
-class TFmDolTabel : public QWidget {
+class TFmDolTabel : public QWidget, public admin::ListedJobFields {
     Q_OBJECT
 
 public:
@@ -30,8 +31,6 @@ public:
     void btOsveziClick();
 
     QPushButton *btStart = nullptr, *btStop = nullptr, *btJobRefresh = nullptr, *btExit = nullptr;
-    QLineEdit *dbeJob = nullptr, *dbeUser = nullptr, *dbeBroken = nullptr, *dbeLastDate = nullptr,
-              *dbeNextDate = nullptr, *dbeWhat = nullptr;
     QTabWidget* pcMain = nullptr;
     QWidget *tsNastavitve = nullptr, *tsPregledi = nullptr;
     QLineEdit *dbeOwners = nullptr, *dbeTimeFrom = nullptr, *dbeTimeTo = nullptr, *dbeRecords = nullptr;

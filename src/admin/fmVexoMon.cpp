@@ -35,12 +35,6 @@ db::Session& mainSession()
     return *fmMain->osOracle;
 }
 
-QLineEdit* readOnly(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    return e;
-}
-
 QPlainTextEdit* memo(QWidget* parent, const char* name)
 {
     auto* m = new QPlainTextEdit(parent);
@@ -107,13 +101,8 @@ TfmVexoMonitor::TfmVexoMonitor(QWidget* parent)
     laLastDate = label(tsNastavitve, "laLastDate", QStringLiteral("Last Date: "));
     laNextDate = label(tsNastavitve, "laNextDate", QStringLiteral("Next Date: "));
     laFailures = label(tsNastavitve, "laFailures", {});
-    dbeJob = readOnly(edit(tsNastavitve, "dbeJob"));
-    dbeUser = readOnly(edit(tsNastavitve, "dbeUser"));
-    dbeBroken = readOnly(edit(tsNastavitve, "dbeBroken"));
-    dbeLastDate = readOnly(edit(tsNastavitve, "dbeLastDate"));
-    dbeNextDate = readOnly(edit(tsNastavitve, "dbeNextDate"));
-    dbeFailures = readOnly(edit(tsNastavitve, "dbeFailures"));
-    dbeWhat = readOnly(edit(tsNastavitve, "dbeWhat"));
+    using F = Field;
+    makeJobFields(tsNastavitve, { F::Job, F::User, F::Broken, F::LastDate, F::NextDate, F::Failures, F::What });
     btStart = button(tsNastavitve, "btStart", QStringLiteral("&Start Job"));
     btStop = button(tsNastavitve, "btStop", QStringLiteral("&Stop Job"));
     btJobRefresh = button(tsNastavitve, "btJobRefresh", {});
@@ -315,14 +304,7 @@ void TfmVexoMonitor::RefreshJobs()
         job = {};
         notice(e.message(), true);
     }
-    dbeJob->setText(job.job);
-    dbeUser->setText(job.user);
-    dbeBroken->setText(job.broken);
-    dbeLastDate->setText(job.lastDate);
-    dbeNextDate->setText(job.nextDate);
-    dbeFailures->setText(job.failures);
-    dbeWhat->setText(job.what);
-    dbeWhat->setCursorPosition(0);
+    showJob(job);
     loadParams();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "admin/dtlogic.h"
+#include "admin/listedjobfields.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ namespace db {
 class DataSet;
 }
 
-class TfmVexoMonitor : public QWidget {
+class TfmVexoMonitor : public QWidget, public admin::ListedJobFields {
     Q_OBJECT
 
 public:
@@ -39,8 +40,6 @@ public:
     QTabWidget* pcMain = nullptr;
     QWidget *tsOpozorila = nullptr, *tsNastavitve = nullptr, *tsTrans = nullptr, *tsDolge = nullptr;
     QPushButton *btStart = nullptr, *btStop = nullptr, *btJobRefresh = nullptr, *btKonec = nullptr;
-    QLineEdit *dbeJob = nullptr, *dbeUser = nullptr, *dbeBroken = nullptr, *dbeLastDate = nullptr,
-              *dbeNextDate = nullptr, *dbeFailures = nullptr, *dbeWhat = nullptr;
     QLineEdit *dbeTablespaces = nullptr, *dbeMalaMeja = nullptr, *dbeVelikaMeja = nullptr;
     QPushButton *btPost = nullptr, *btCancel = nullptr, *btRefresh = nullptr;
     QComboBox* cbTip = nullptr;

@@ -61,7 +61,11 @@ QWidget* openCubeWindow(TfmMain& main)
 
 QWidget* openLoginLogWindow(TfmMain& main)
 {
-    return present(new TfmShowLog(&main));
+    // Each opens a new window, centred on the desktop.
+    auto* w = new TfmShowLog(&main);
+    w->show();
+    shell::centreOnScreen(w);
+    return present(w);
 }
 
 QWidget* openTableSizeWindow(TfmMain& main)

@@ -15,13 +15,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -119,8 +117,7 @@ TfmValiStru::TfmValiStru(TfmMain& mainWindow, QWidget* parent)
     setLanguageTexts();
 
     // The window shows itself, centred on the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    shell::centreOnScreen(this);
 }
 
 void TfmValiStru::setLanguageTexts()

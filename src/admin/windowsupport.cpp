@@ -91,6 +91,12 @@ QLineEdit* edit(QWidget* parent, const char* name, bool upperCase)
     return e;
 }
 
+QLineEdit* readOnly(QLineEdit* field)
+{
+    field->setReadOnly(true);
+    return field;
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);

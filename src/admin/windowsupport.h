@@ -34,6 +34,8 @@ TThemedDBGrid* dataGrid(QWidget* parent, const char* name, db::DataSet* dataSet)
 void fitColumns(TThemedDBGrid* grid, int percent);
 QLabel* label(QWidget* parent, const char* name, const QString& text);
 QLineEdit* edit(QWidget* parent, const char* name, bool upperCase = false);
+// The field made read-only, for building it in one line: readOnly(edit(...)).
+QLineEdit* readOnly(QLineEdit* field);
 QPushButton* button(QWidget* parent, const char* name, const QString& text);
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
 

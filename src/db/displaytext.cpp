@@ -13,23 +13,33 @@ namespace db {
 
 namespace {
 
-// A parsed model per format text; grids ask for thousands of cells in the same format.
+// A parsed model per format text; grids ask for thousands of cells in the same format, so the model a thread used
+// last is kept at hand.
 const engine::fn::DateFormat* cachedFormat(const QString& model)
 {
+    thread_local QString lastModel;
+    thread_local const engine::fn::DateFormat* lastFormat = nullptr;
+    thread_local bool haveLast = false;
+    if (haveLast && model == lastModel)
+        return lastFormat;
     static std::mutex mutex;
     static std::unordered_map<std::string, std::unique_ptr<engine::fn::DateFormat>> cache;
     const std::string key = model.toStdString();
     std::lock_guard lock(mutex);
     auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second.get();
-    std::unique_ptr<engine::fn::DateFormat> parsed;
-    try {
-        parsed = std::make_unique<engine::fn::DateFormat>(engine::fn::DateFormat::parse(key));
-    } catch (const std::exception&) {
-        parsed.reset();
+    if (it == cache.end()) {
+        std::unique_ptr<engine::fn::DateFormat> parsed;
+        try {
+            parsed = std::make_unique<engine::fn::DateFormat>(engine::fn::DateFormat::parse(key));
+        } catch (const std::exception&) {
+            parsed.reset();
+        }
+        it = cache.emplace(key, std::move(parsed)).first;
     }
-    return cache.emplace(key, std::move(parsed)).first->second.get();
+    lastFormat = it->second.get(); // the map's entries are never removed
+    lastModel = model;
+    haveLast = true;
+    return lastFormat;
 }
 
 QString dateText(const QDateTime& dt, const QString& model)

@@ -16,8 +16,9 @@ public:
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* sourceText, const char*, int) const override
     {
+        // The GNOME desktop's theme names OK, Save, Cancel and Close in a context of its own.
         if (qstrcmp(context, "QPlatformTheme") != 0 && qstrcmp(context, "QMessageBox") != 0
-            && qstrcmp(context, "QDialogButtonBox") != 0)
+            && qstrcmp(context, "QDialogButtonBox") != 0 && qstrcmp(context, "QGnomeTheme") != 0)
             return {};
         return slovenianButtonText(QString::fromUtf8(sourceText));
     }
@@ -48,9 +49,12 @@ QString slovenianButtonText(const QString& english)
         { QStringLiteral("Yes to &All"), QStringLiteral("Da za &vse") },
         { QStringLiteral("N&o to All"), QStringLiteral("Ne za v&se") },
         { QStringLiteral("Save"), QStringLiteral("&Shrani") },
+        { QStringLiteral("&Save"), QStringLiteral("&Shrani") },
         { QStringLiteral("Save All"), QStringLiteral("Shrani &vse") },
         { QStringLiteral("Open"), QStringLiteral("O&dpri") },
         { QStringLiteral("Close"), QStringLiteral("&Zapri") },
+        { QStringLiteral("&Close"), QStringLiteral("&Zapri") },
+        { QStringLiteral("Close without Saving"), QStringLiteral("Zapri &brez shranjevanja") },
         { QStringLiteral("Discard"), QStringLiteral("&Zavrzi") },
         { QStringLiteral("Don't Save"), QStringLiteral("&Ne shrani") },
         { QStringLiteral("Apply"), QStringLiteral("&Uporabi") },

@@ -32,4 +32,20 @@ void fitOnScreen(QWidget* window)
         window->move(window->pos() + QPoint(x - now.x(), y - now.y()));
 }
 
+void centreOnScreen(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    fitOnScreen(window);
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint shift(area.left() + (area.width() - frame.width()) / 2 - frame.x(),
+        area.top() + (area.height() - frame.height()) / 2 - frame.y());
+    if (!shift.isNull())
+        window->move(window->pos() + shift);
+}
+
 } // namespace shell

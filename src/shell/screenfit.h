@@ -10,4 +10,8 @@ namespace shell {
 // included. Called when a window is shown; a window that already fits stays as it is.
 void fitOnScreen(QWidget* window);
 
+// Fits a top-level window on its screen as fitOnScreen does and puts it, frame included, in the middle of the
+// screen's available area: where a window that opens centred on the desktop goes.
+void centreOnScreen(QWidget* window);
+
 } // namespace shell

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/kit/kit.h"
 #include "shell/Main.h"
+#include "shell/buttontexts.h"
 #include "shell/confirm.h"
 #include "shell/localmessagedlg.h"
 #include "support/modalanswers.h"
@@ -17,6 +18,7 @@
 #include "support/waitfor.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -87,9 +89,14 @@ protected:
             logOn(*other);
         }
     }
-    // The main window as the program makes it at its start, logged on as VOXA.
+    // The main window as the program makes it at its start, logged on as VOXA: its language read from its settings,
+    // as the program reads it (the toolkit's standard buttons follow it from there).
     void startProgram(const QString& language = QStringLiteral("ANG"))
     {
+        QFile settings(path(QStringLiteral("bin/MONITOR.INI")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[PL/SQL]\r\nCURR_LANGUAGE=" + language.toLatin1() + "\r\n");
+        settings.close();
         TfmMain::Environment env;
         env.executableDir = path(QStringLiteral("bin")) + QLatin1Char('/');
         env.workingDir = tmp.path();
@@ -115,6 +122,8 @@ protected:
         other.reset();
         main.reset();
         db::setEmbeddedDataDirectory({});
+        // The standard buttons' language is the process's: the next test starts from English.
+        shell::setStandardButtonLanguage(QStringLiteral("ANG"));
     }
 
     static void logOn(db::Session& s, const char* user = "VOXA")

@@ -12,10 +12,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -73,6 +76,20 @@ protected:
                                     "log_counter) from voxa.vexo_log"));
     }
 };
+
+// The window opens centred on the desktop, each new one again.
+TEST_F(LoginLogWindow, OpensCentredOnTheDesktop)
+{
+    JobDialogs dialogs;
+    for (int i = 0; i < 2; ++i) {
+        TfmShowLog* w = open();
+        const QRect area = w->screen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << frame.x() << " in " << area.width();
+        EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << frame.y() << " in " << area.height();
+        w->move(area.topLeft()); // the next one opens centred wherever this one went
+    }
+}
 
 TEST_F(LoginLogWindow, EntryUserAndStationViews)
 {

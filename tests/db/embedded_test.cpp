@@ -345,6 +345,35 @@ TEST(EmbeddedValueTest, ConversionsBothWays)
     EXPECT_EQ(toVariant(engine::Value::fromText("AB"), FieldType::Varchar2).toString(), QStringLiteral("AB"));
 }
 
+// A DATE or TIMESTAMP reaches the client as the date-time its text writes, to the millisecond (the fraction cut,
+// not rounded); a text that is no valid date gives an invalid date-time.
+TEST(EmbeddedValueTest, DateTextsBecomeTheirDateTimes)
+{
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        { "2024-02-29 13:05:09", QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9), Qt::UTC) },
+        { "0001-01-01 00:00:00", QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC) },
+        { "9999-12-31 23:59:59", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC) },
+        { "2024-02-29 13:05:09.5", QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9, 500), Qt::UTC) },
+        { "2024-02-29 13:05:09.05", QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9, 50), Qt::UTC) },
+        { "2024-02-29 23:59:59.999999", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC) },
+        { "2024-02-29 13:05:09.123456789", QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9, 123), Qt::UTC) },
+        { "2023-02-29 13:05:09", QDateTime() },
+        { "2024-13-01 00:00:00", QDateTime() },
+        { "2024-1-01 12:00:00", QDateTime() },
+        { "not a date", QDateTime() },
+    };
+    for (const auto& c : cases) {
+        const QDateTime got
+            = db::embedded::toVariant(engine::Value::fromDate(c.text), db::FieldType::Date).toDateTime();
+        EXPECT_EQ(got.isValid(), c.expected.isValid()) << c.text;
+        if (c.expected.isValid())
+            EXPECT_EQ(got, c.expected) << c.text;
+    }
+}
+
 } // namespace
 
 // Oracle's client: a cursor whose session logged off fails with ORA-01012 (not logged on), one whose connection

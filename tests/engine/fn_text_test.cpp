@@ -2,6 +2,9 @@
 // they exist).
 #include "fn_sqlfixture.h"
 
+#include <string>
+#include <vector>
+
 TEST_F(FnSqlTest, SubstrCountsCharactersFromEitherEnd)
 {
     check({
@@ -36,6 +39,62 @@ TEST_F(FnSqlTest, InstrSearchesForwardAndBackward)
         { "backwards over multibyte characters", "ORA_INSTR('čxčx','č',-1)", "3" },
         { "'' is NULL, so the result is NULL", "ORA_INSTR('abc',NULL)", "NULL" },
     });
+}
+
+// Oracle (INSTR): the character position of the first occurrence, or 0; the same when one long text is searched
+// for every row's value (a bound list matched against a column), for values found once, several times (the first
+// counts), at either end, nowhere, or longer than the text's rest, after characters of several bytes.
+TEST_F(FnSqlTest, InstrOfOneLongTextForManyRowsFindsEachFirstOccurrence)
+{
+    std::string list;
+    for (int i = 1; i <= 120; ++i)
+        list += (i % 7 == 0 ? "Čšž" : "") + std::string("T") + std::to_string(i * 37 % 101) + ",";
+    list += "END";
+    std::vector<std::string> needles { "T", ",", "END", "ND", "Čšž", "šžT", "T0,", "T100,", "END!", "X", "ž", "" };
+    for (size_t at = 0; at < list.size(); at += 5)
+        for (size_t length : { 1, 2, 4, 9 })
+            needles.push_back(list.substr(at, length));
+    auto expected = [&](const std::string& sub) -> std::string {
+        if (sub.empty())
+            return "NULL";
+        const size_t found = list.find(sub);
+        if (found == std::string::npos)
+            return "0";
+        size_t characters = 0;
+        for (size_t i = 0; i < found; ++i)
+            characters += (static_cast<unsigned char>(list[i]) & 0xC0) != 0x80;
+        return std::to_string(characters + 1);
+    };
+    ASSERT_GT(list.size(), 256U); // long enough to be searched through its index
+    ASSERT_EQ(query("CREATE TABLE needles (n TEXT)"), "");
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO needles VALUES (NULLIF(?1, ''))", -1, &insert, nullptr), SQLITE_OK);
+    for (const std::string& n : needles) {
+        sqlite3_bind_text(insert, 1, n.data(), int(n.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ASSERT_EQ(query("CREATE TABLE lists (l TEXT)"), "");
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO lists VALUES (?1)", -1, &insert, nullptr), SQLITE_OK);
+    sqlite3_bind_text(insert, 1, list.data(), int(list.size()), SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    // Twice with the list bound, and once with the list a row's value (searched directly), in the needles' order.
+    for (const char* sql : { "SELECT ORA_INSTR(?1, n) FROM needles ORDER BY rowid",
+             "SELECT ORA_INSTR(?1, n) FROM needles ORDER BY rowid",
+             "SELECT ORA_INSTR(l, n) FROM needles, lists WHERE ?1 IS NOT NULL ORDER BY needles.rowid" }) {
+        SCOPED_TRACE(sql);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, list.data(), int(list.size()), SQLITE_STATIC);
+        for (const std::string& n : needles) {
+            ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+            EXPECT_EQ(cell(stmt, 0), expected(n)) << "INSTR of '" << n << "'";
+        }
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+    }
 }
 
 TEST_F(FnSqlTest, LengthCountsCharacters)

@@ -1,14 +1,19 @@
 // The pieces of read consistency that are plain logic: which tables an emitted text reads and how its reads are
 // turned to snapshot relations, and the version store's chains (which rows a snapshot hides, undone changes,
-// commits, and the images kept while an older snapshot needs them).
+// commits, and the images kept while an older snapshot needs them), and the image table a snapshot relation reads
+// hidden rows' before-images from.
+#include "engine/session/image_table.h"
 #include "engine/session/read_consistency.h"
 #include "engine/undo/version_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -164,6 +169,142 @@ TEST(VersionStore, ALaterTransactionOfARowIsHiddenBehindAnEarlierOneTheSnapshotD
     EXPECT_EQ(hiddenAt(vs, "T5", old)[4], std::to_string(first) + ":before both");
     EXPECT_EQ(hiddenAt(vs, "T5", vs.scn())[4], std::to_string(second) + ":after the first");
     vs.withdraw(reader);
+}
+
+// A READ ONLY transaction's snapshot and a commit that does not register its changes: either the snapshot comes
+// after the commit (and reads its rows) or before it, and then the commit registers them so that they stay hidden.
+// Deciding not to register and committing must not leave a gap in which the snapshot begins.
+TEST(VersionStore, ATransactionSnapshotIsNeverTakenInsideACommitThatRegistersNothing)
+{
+    VersionStore vs;
+    VersionStore::Publication* reader = vs.publish();
+    // With a snapshot open, a commit may not go unregistered.
+    vs.beginTransactionSnapshot(*reader);
+    EXPECT_FALSE(vs.beginUnregisteredCommit());
+    EXPECT_TRUE(vs.commitsRegister());
+    vs.endTransactionSnapshot(*reader);
+    // With the commit claimed first, the snapshot waits for its end and is taken after its SCN.
+    ASSERT_TRUE(vs.beginUnregisteredCommit());
+    std::atomic<int64_t> taken { 0 };
+    std::thread other([&] { taken = vs.beginTransactionSnapshot(*reader); });
+    const int64_t before = vs.scn();
+    vs.endUnregisteredCommit();
+    other.join();
+    EXPECT_GT(taken.load(), before);
+    EXPECT_EQ(taken.load(), vs.scn());
+    vs.endTransactionSnapshot(*reader);
+    vs.withdraw(reader);
+}
+
+} // namespace
+
+namespace {
+
+// One view: row 2 of T1 hidden by transaction 9, its before-image (2, 2, 'old', '7').
+struct OneImage : engine::session::ImageSource {
+    std::shared_ptr<engine::session::RcView> v = std::make_shared<engine::session::RcView>();
+    OneImage()
+    {
+        v->id = 1;
+        v->bits = { uint64_t(1) << 2 };
+        v->bitsLimit = 64;
+        v->txnOf[2] = 9;
+        v->perTxn[9] = 1;
+        auto row = std::make_shared<engine::session::ImageRow>();
+        row->image = std::make_shared<const std::string>("old");
+        row->row = 2;
+        engine::undo::ImageValue rowNumber, id, name, code;
+        rowNumber.type = engine::undo::ImageValue::Type::Integer;
+        rowNumber.integer = 2;
+        id = rowNumber;
+        name.type = engine::undo::ImageValue::Type::Text;
+        name.bytes = *row->image;
+        code.type = engine::undo::ImageValue::Type::Text;
+        code.bytes = "7";
+        row->values = { rowNumber, id, name, code };
+        v->images.push_back(row);
+    }
+    std::shared_ptr<const engine::session::RcView> view(int64_t id) const override { return id == 1 ? v : nullptr; }
+    int64_t reader() const override { return 0; }
+};
+
+// A table as the engine makes them (its row number the INTEGER PRIMARY KEY, the columns without a declared type;
+// the dictionary's own tables declare TEXT columns) and its image table registered with the table's declared types.
+struct ImageTableFixture : ::testing::Test {
+    sqlite3* db = nullptr;
+    OneImage source;
+    void SetUp() override
+    {
+        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                      "CREATE TABLE \"T1\" (\"ROW$\" INTEGER PRIMARY KEY, \"C1\", \"C2\", \"C3\" TEXT);"
+                      "INSERT INTO \"T1\" VALUES (1, 1, 'one', '5'), (2, 2, 'new', '6'), (3, 3, 'three', '7')",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(engine::session::registerImageTable(
+                      db, "ORA$RCI1_T1", { "ROW$", "C1", "C2", "C3" }, { "INTEGER", "", "", "TEXT" }, &source),
+            SQLITE_OK);
+    }
+    void TearDown() override { sqlite3_close(db); }
+    // The rows of a query over the table read through the view (row 2 standing for its image), as lines of values.
+    std::vector<std::string> rows(const std::string& select, const std::string& rest, bool sorted = true)
+    {
+        const std::string sql = select
+            + " FROM (SELECT * FROM main.\"T1\" WHERE rowid <> 2 UNION ALL SELECT * FROM \"ORA$RCI1_T1\"(1)) AS \"T1\""
+            + rest;
+        std::vector<std::string> out;
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            std::string line;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const unsigned char* t = sqlite3_column_text(st, i);
+                line += (i ? " " : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
+            }
+            out.push_back(line);
+        }
+        sqlite3_finalize(st);
+        if (sorted)
+            std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// The image table's row number has the table's INTEGER affinity: the union of the two is flattened into the query
+// that reads it (a full scan then copies no value through a co-routine), and conditions, ordering and limits on
+// the union find the table's rows and the hidden row's image alike.
+TEST_F(ImageTableFixture, TheStandingQueryIsFlattenedAndFindsTheImage)
+{
+    const auto plan = rows("EXPLAIN QUERY PLAN SELECT \"C1\", \"C2\"", "");
+    for (const std::string& step : plan)
+        EXPECT_EQ(step.find("CO-ROUTINE"), std::string::npos) << step;
+    struct Case {
+        const char* select;
+        const char* rest;
+        std::vector<std::string> expected; // in the query's order
+    };
+    const Case cases[] = {
+        { "SELECT \"C1\", \"C2\"", " ORDER BY 1", { "1 one", "2 old", "3 three" } },
+        { "SELECT \"C1\", \"C2\"", " WHERE \"C1\" = 2", { "2 old" } },
+        { "SELECT \"C1\", \"C2\"", " WHERE \"ROW$\" = 2", { "2 old" } },
+        // The row number compared with a text: SQLite takes the text as a number, so does the image's index.
+        { "SELECT \"C1\", \"C2\"", " WHERE \"ROW$\" = '2'", { "2 old" } },
+        { "SELECT \"C1\", \"C2\"", " WHERE \"ROW$\" = ' 2.0'", { "2 old" } },
+        { "SELECT \"C1\", \"C2\"", " WHERE \"ROW$\" = 2.0", { "2 old" } },
+        // A column without affinity compares a text and a number as different values, as the table does.
+        { "SELECT \"C1\", \"C2\"", " WHERE \"C1\" = '2'", {} },
+        { "SELECT \"C1\", \"C2\"", " WHERE \"C2\" = 'OLD' COLLATE NOCASE", { "2 old" } },
+        // A number compared with a TEXT column is taken as a text.
+        { "SELECT \"C1\", \"C2\"", " WHERE \"C3\" = 7 ORDER BY 1", { "2 old", "3 three" } },
+        { "SELECT \"C1\", \"C2\"", " WHERE \"ROW$\" >= 2 ORDER BY \"ROW$\"", { "2 old", "3 three" } },
+        { "SELECT \"C2\"", " WHERE \"C2\" = 'old'", { "old" } },
+        { "SELECT \"C2\"", " WHERE \"C2\" = 'new'", {} },
+        { "SELECT \"C2\"", " ORDER BY \"C1\" DESC LIMIT 2", { "three", "old" } },
+        { "SELECT \"C2\"", " ORDER BY \"C1\" LIMIT 1 OFFSET 1", { "old" } },
+        { "SELECT DISTINCT \"C1\" > 1", " ORDER BY 1", { "0", "1" } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rows(c.select, c.rest, false), c.expected) << c.select << c.rest;
 }
 
 } // namespace

@@ -137,6 +137,54 @@ TEST_F(TransactionTest, LargeTransactionSpillsUndoAndStillRollsBack)
     EXPECT_EQ(all(), (std::vector<std::string> { "1 one", "2 two" }));
 }
 
+// MERGE's DELETE WHERE and a view's WITH CHECK OPTION judge the rows their statement changed, which the undo names.
+// A transaction large enough to spill its undo to UNDO$ (a tiny limit here: every statement's undo goes there when
+// it ends) gives the answers Oracle gives whatever its size, and so does one whose undo stays in memory.
+TEST_F(TransactionTest, MergeAndCheckOptionJudgeTheirRowsWhereverTheUndoIs)
+{
+    s->execute("CREATE TABLE m (id NUMBER PRIMARY KEY, v NUMBER)");
+    s->execute("INSERT INTO m SELECT LEVEL, LEVEL FROM dual CONNECT BY LEVEL <= 4");
+    s->execute("CREATE VIEW small_m AS SELECT id, v FROM m WHERE v < 10 WITH CHECK OPTION");
+    s->commit();
+    struct Case {
+        const char* what;
+        const char* sql;
+        int error; // Oracle's
+        const char* after; // m's rows after it, "id:v" in order of id
+    };
+    const Case cases[] = {
+        // Oracle: the matched rows are updated, then those of them whose new values meet DELETE WHERE go.
+        { "MERGE's DELETE WHERE", "MERGE INTO m USING (SELECT LEVEL id FROM dual CONNECT BY LEVEL <= 3) src "
+                                  "ON (m.id = src.id) WHEN MATCHED THEN UPDATE SET v = v * 10 DELETE WHERE v >= 20",
+            0, "1:10 4:4" },
+        // Oracle: an UPDATE through the view that takes a row out of it is ORA-01402, and changes nothing.
+        { "UPDATE through WITH CHECK OPTION", "UPDATE small_m SET v = v + 8 WHERE id >= 2", 1402, "1:1 2:2 3:3 4:4" },
+        // Oracle: so is an INSERT of a row the view would not show.
+        { "INSERT through WITH CHECK OPTION", "INSERT INTO small_m VALUES (5, 50)", 1402, "1:1 2:2 3:3 4:4" },
+        // Oracle: MERGE into the view is judged by the same rule.
+        { "MERGE through WITH CHECK OPTION", "MERGE INTO small_m t USING (SELECT 1 id FROM dual) src ON (t.id = src.id) "
+                                             "WHEN MATCHED THEN UPDATE SET v = 99",
+            1402, "1:1 2:2 3:3 4:4" },
+    };
+    for (const size_t spill : { size_t(32) << 20, size_t(1) }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (spill == 1 ? ", undo spilled" : ", undo in memory"));
+            s->state().undo->setSpillLimit(spill);
+            // Earlier work of the same transaction, whose undo is where the limit puts it.
+            s->execute("UPDATE t SET v = 'changed'");
+            EXPECT_EQ(enginetest::codeOf([&] { s->execute(c.sql); }), c.error);
+            if (spill == 1) {
+                EXPECT_TRUE(s->state().undo->hasPersisted());
+            }
+            std::string after;
+            for (const std::string& row : rows(*s, "SELECT id || ':' || v FROM m ORDER BY id"))
+                after += (after.empty() ? "" : " ") + row;
+            EXPECT_EQ(after, c.after);
+            s->rollback();
+        }
+    }
+}
+
 // A cancel that reaches the connection while ROLLBACK puts rows back (a user pressing Stop again while a
 // cancelled call undoes its work) must not leave the transaction half undone: Oracle's rollback always completes.
 // The progress handler stands in for the cancel, stopping the undo's statement at its n-th check; the undo is

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(FitOnScreen, AWindowTooLargeOrOutsideIsBroughtInside)
@@ -37,6 +39,36 @@ TEST(FitOnScreen, AWindowTooLargeOrOutsideIsBroughtInside)
     w.show();
     shell::fitOnScreen(&w);
     EXPECT_EQ(w.geometry(), fits);
+}
+
+} // namespace
+
+namespace {
+
+// A window that opens centred on the desktop: in the middle of the available area, frame included, wherever it was
+// and whether it fitted or not.
+TEST(CentreOnScreen, AWindowIsPutInTheMiddleOfTheAvailableArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QRect geometry;
+    } cases[] = {
+        { "small, in a corner", QRect(area.left() + 5, area.top() + 5, 300, 200) },
+        { "partly beyond the right edge", QRect(area.right() - 100, area.top() + 40, 400, 300) },
+        { "larger than the screen", QRect(area.left(), area.top(), area.width() + 300, area.height() + 200) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget w;
+        w.setGeometry(c.geometry);
+        w.show();
+        shell::centreOnScreen(&w);
+        const QRect frame = w.frameGeometry();
+        EXPECT_TRUE(area.contains(frame));
+        EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << frame.x() << " in " << area.width();
+        EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << frame.y() << " in " << area.height();
+    }
 }
 
 } // namespace

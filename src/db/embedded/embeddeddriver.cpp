@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 
+#include <algorithm>
 #include <mutex>
 
 namespace db::embedded {
@@ -288,6 +289,52 @@ std::shared_ptr<driver::Driver> driverForDirectory(const QString& dir)
     return std::make_shared<EmbeddedDriver>(dir);
 }
 
+namespace {
+
+// The number the digits of text[at, at + n) write (n at most 4), or -1 when one is no digit.
+int digitsAt(const std::string& text, size_t at, size_t n)
+{
+    int v = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// The engine's date text "YYYY-MM-DD HH:MM:SS", with a TIMESTAMP's fraction after it (".ffffff", of which
+// QDateTime holds the milliseconds), read at its fixed places: Qt's format parser would cost most of a fetch of
+// many dates. Invalid when the text has another shape, which the format parser then reads as before.
+QDateTime readDateText(const std::string& t)
+{
+    if (t.size() < 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return {};
+    const int year = digitsAt(t, 0, 4), month = digitsAt(t, 5, 2), day = digitsAt(t, 8, 2);
+    const int hour = digitsAt(t, 11, 2), minute = digitsAt(t, 14, 2), second = digitsAt(t, 17, 2);
+    int ms = 0;
+    if (t.size() > 19) {
+        if (t.size() == 20 || t[19] != '.')
+            return {};
+        const size_t n = std::min<size_t>(3, t.size() - 20);
+        ms = digitsAt(t, 20, n);
+        for (size_t i = n; i < 3; ++i)
+            ms *= 10;
+        if (ms < 0 || !std::all_of(t.begin() + 20, t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return {};
+    }
+    if (year < 1 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
+        return {};
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, ms);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace
+
 QVariant toVariant(const engine::Value& value, FieldType type)
 {
     using K = engine::Value::Kind;
@@ -299,6 +346,8 @@ QVariant toVariant(const engine::Value& value, FieldType type)
     case K::Real:
         return value.real;
     case K::Date: {
+        if (QDateTime read = readDateText(value.text); read.isValid())
+            return read;
         const QString text = QString::fromStdString(value.text);
         QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
         // A TIMESTAMP's fraction ("...:SS.ffffff"): QDateTime holds milliseconds.

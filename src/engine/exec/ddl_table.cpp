@@ -14,6 +14,7 @@
 #include "engine/sql/identifier_limit.h"
 #include "engine/storage/database_state.h"
 #include "engine/storage/sqlite.h"
+#include "engine/types/oratype_datetime.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,6 +61,15 @@ ColumnRow columnFromDesc(const ColumnDesc& d)
         c.length = 7;
     } else if ((d.type == OraType::Varchar2 || d.type == OraType::Char) && c.length <= 0) {
         c.length = 4000;
+    } else if (types::isNewDatetime(d.type)) {
+        // As a declared column keeps them: a TIMESTAMP's fraction digits in SCALE, an INTERVAL's leading digits in
+        // PRECISION (and a DAY TO SECOND's fraction in SCALE); the dictionary names the type by them.
+        auto digits = [](int v) { return std::clamp(v, 0, 9); };
+        const bool interval = d.type == OraType::IntervalYM || d.type == OraType::IntervalDS;
+        c.length = d.type == OraType::TimestampTz ? 13 : d.type == OraType::IntervalYM ? 5 : 11;
+        c.scale = d.type == OraType::IntervalYM ? 0 : digits(d.scale);
+        if (interval)
+            c.precision = digits(d.precision);
     }
     return c;
 }

@@ -7,6 +7,7 @@
 #include "engine/catalog/catalog.h"
 #include "engine/exec/binds.h"
 #include "engine/exec/cursor.h"
+#include "engine/exec/delete_actions.h"
 #include "engine/exec/row_writes.h"
 #include "engine/link/links.h"
 #include "engine/plsql/compiler.h"
@@ -225,20 +226,6 @@ void fire(SessionState& s, const TriggerUnit& t, const Event& ev, plsql::Val* ne
     run(*t.body->unit, frame, [&](Ctx& c) { runBlock(*t.body->unit->block, c); });
 }
 
-std::vector<int64_t> targetRows(SessionState& s, const bind::BoundStatement& b, const std::vector<Bind>& binds)
-{
-    std::vector<int64_t> rows;
-    std::lock_guard conn(s.connMutex);
-    std::vector<std::string> tables;
-    session::tablesIn(b.dmlTarget->rowsSql, tables);
-    session::StatementReads reads(s, tables);
-    storage::Stmt q(s.conn, reads.sql(b.dmlTarget->rowsSql));
-    bindParameters(q.get(), b, binds, s.fctx);
-    while (q.step())
-        rows.push_back(q.int64(0));
-    return rows;
-}
-
 // Oracle lets the row triggers of a single-row INSERT ... VALUES read their table, unless FORALL runs it after its
 // first execution.
 bool singleRowInsert(const bind::BoundStatement& b, bool bulk)
@@ -272,7 +259,7 @@ using Triggers = std::vector<std::shared_ptr<TriggerUnit>>;
 // A statement with BEFORE row triggers, a row at a time: each row's BEFORE triggers, the row written as they left
 // it, then its AFTER triggers, which read the row as stored.
 ExecResult runRowByRow(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds, const Event& ev,
-    const Triggers& beforeRow, const Triggers& afterRow, CompoundFrames& compound, bool bulk)
+    const Triggers& beforeRow, const Triggers& afterRow, CompoundFrames& compound, bool bulk, bool deleteActions)
 {
     if (s.readOnlyTransaction)
         throw oraError(1456, "may not perform insert/delete/update operation inside a READ ONLY transaction");
@@ -308,6 +295,10 @@ ExecResult runRowByRow(SessionState& s, const bind::BoundStatement& b, std::vect
         rows.newRow(i, oldRow, newRow);
         for (const auto& t : beforeRow)
             fire(s, *t, ev, &newRow, &oldRow, &compound, plsql::kBeforeRow);
+        // The row's ON DELETE actions, with their tables' triggers, before it goes: what they leave (rows its
+        // snapshot did not see) the constraint triggers of the row's own DELETE take.
+        if (deleteActions)
+            runDeleteActions(s, tableId, oldRow);
         int64_t rowno = 0;
         if (rows.write(i, newRow, oldRow, rowno))
             fireAfter(rowno, oldRow);
@@ -318,8 +309,9 @@ ExecResult runRowByRow(SessionState& s, const bind::BoundStatement& b, std::vect
 }
 
 // A statement with AFTER row triggers only runs as one SQLite statement; its AFTER triggers then fire row by row
-// over the rows it touched, with :OLD read before it ran (by the row numbers its WHERE selects) and :NEW read from
-// the table (an INSERT's rows are those its undo records name).
+// over the rows it touched, with :OLD read before it ran (by the row numbers its WHERE selects, once they are
+// locked: a row another session held is read as that session left it) and :NEW read from the table (an INSERT's
+// rows are those its undo records name).
 ExecResult runThenFireAfterRows(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
     const Event& ev, const Triggers& afterRow, CompoundFrames& compound, const std::function<ExecResult()>& run,
     bool bulk)
@@ -331,7 +323,9 @@ ExecResult runThenFireAfterRows(SessionState& s, const bind::BoundStatement& b, 
     std::vector<int64_t> rows;
     std::vector<plsql::Val> olds;
     if (ev.kind != StatementKind::Insert) {
-        rows = targetRows(s, b, binds);
+        if (s.readOnlyTransaction)
+            throw oraError(1456, "may not perform insert/delete/update operation inside a READ ONLY transaction");
+        rows = lockTargetRows(s, b, binds);
         for (int64_t r : rows)
             olds.push_back(reader.read(r));
     }
@@ -483,7 +477,7 @@ void checkMutating(const SessionState& s, const bind::BoundStatement& b)
 }
 
 ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
-    const std::function<ExecResult()>& run, bool bulk)
+    const std::function<ExecResult()>& run, bool bulk, bool deleteAction)
 {
     const int64_t tableId = b.dmlTarget->table.objectId;
     Event ev;
@@ -531,7 +525,8 @@ ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::
             break;
         }
     }
-    if (beforeStatement.empty() && beforeRow.empty() && afterRow.empty() && afterStatement.empty())
+    const bool deleteActions = ev.kind == StatementKind::Delete && deleteActionsFireTriggers(s, tableId);
+    if (beforeStatement.empty() && beforeRow.empty() && afterRow.empty() && afterStatement.empty() && !deleteActions)
         return run();
     if (depth >= kMaxTriggerDepth)
         throw oraError(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxTriggerDepth) + ") exceeded");
@@ -548,11 +543,14 @@ ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::
     link::savepointRemote(s, remoteMark);
     CompoundFrames compound;
     try {
+        // The statement triggers of an ON DELETE action fire while the parent's statement runs: the table is
+        // mutating for them as for its row triggers.
+        Mutating actionGuard(s, tableId, deleteAction);
         for (const auto& t : beforeStatement)
             fire(s, *t, ev, nullptr, nullptr, &compound, plsql::kBeforeStatement);
-        ExecResult result = beforeRow.empty()
+        ExecResult result = beforeRow.empty() && !deleteActions
             ? runThenFireAfterRows(s, b, binds, ev, afterRow, compound, run, bulk)
-            : runRowByRow(s, b, binds, ev, beforeRow, afterRow, compound, bulk);
+            : runRowByRow(s, b, binds, ev, beforeRow, afterRow, compound, bulk, deleteActions);
         for (const auto& t : afterStatement)
             fire(s, *t, ev, nullptr, nullptr, &compound, plsql::kAfterStatement);
         s.inTransaction = true;

@@ -29,8 +29,11 @@ bool mayFireTriggers(SessionState& s, int64_t tableId);
 // Runs a DML statement on a table with triggers; `run` runs the statement itself (with its own locking, retries
 // and undo on failure). A trigger's error fails the statement and undoes its work, the triggers' included.
 // `laterBulk`: the statement is one of FORALL's executions after its first (takeLaterBulkExecution).
+// `deleteAction`: the statement is an ON DELETE action of a parent row (delete_actions.h), whose statement
+// triggers, too, find its table mutating. A DELETE whose ON DELETE actions reach triggers runs here a row at a time,
+// each row's actions run before it goes, also when its own table has no triggers.
 ExecResult runWithTriggers(SessionState& s, const bind::BoundStatement& b, std::vector<Bind>& binds,
-    const std::function<ExecResult()>& run, bool laterBulk = false);
+    const std::function<ExecResult()>& run, bool laterBulk = false, bool deleteAction = false);
 
 // The enabled triggers of a table or view for an event, compiled, in their firing order (ORA-04098 for one that
 // does not compile).

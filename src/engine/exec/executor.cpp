@@ -18,6 +18,7 @@
 #include "engine/exec/compound_dml.h"
 #include "engine/exec/cursor.h"
 #include "engine/exec/ddl_support.h"
+#include "engine/exec/delete_actions.h"
 #include "engine/exec/dml_triggers.h"
 #include "engine/exec/insert_source.h"
 #include "engine/exec/instead_of_dml.h"
@@ -305,15 +306,19 @@ ExecResult runDml(SessionState& s, CachedStatement& entry, std::vector<Bind>& bi
 {
     const bind::BoundStatement& b = *entry.bound;
     const bool laterBulk = takeLaterBulkExecution();
+    const bool deleteAction = takeDeleteAction();
     session::checkAutonomousAccess(s, b.dependsOn);
     if (b.compound)
         return runCompound(s, b, binds);
     if (b.insteadOf)
         return runInsteadOf(s, b, binds);
-    if (!b.dmlTarget || !mayFireTriggers(s, b.dmlTarget->table.objectId))
+    if (!b.dmlTarget
+        || (!mayFireTriggers(s, b.dmlTarget->table.objectId)
+            && (b.kind != StatementKind::Delete || !deleteActionsFireTriggers(s, b.dmlTarget->table.objectId))))
         return runDmlStatement(s, entry, binds);
     priv::checkAccess(s, b);
-    return runWithTriggers(s, b, binds, [&] { return runDmlStatement(s, entry, binds); }, laterBulk);
+    return runWithTriggers(
+        s, b, binds, [&] { return runDmlStatement(s, entry, binds); }, laterBulk, deleteAction);
 }
 
 // A row of the given number, all its columns NULL, for as long as an INSERT runs: SQLite numbers new rows one above

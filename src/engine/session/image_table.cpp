@@ -3,6 +3,7 @@
 
 #include "engine/storage/sqlite.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,10 +12,29 @@ namespace engine::session {
 
 namespace {
 
+// A column's affinity, from its declared type by SQLite's rules.
+enum class Affinity { None, Text, Numeric };
+
+Affinity affinityOf(const std::string& declared)
+{
+    std::string t;
+    for (char c : declared)
+        t += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (t.find("INT") != std::string::npos)
+        return Affinity::Numeric;
+    if (t.find("CHAR") != std::string::npos || t.find("CLOB") != std::string::npos
+        || t.find("TEXT") != std::string::npos)
+        return Affinity::Text;
+    if (t.empty() || t.find("BLOB") != std::string::npos)
+        return Affinity::None;
+    return Affinity::Numeric; // REAL, FLOA, DOUB and the rest
+}
+
 struct Module {
     const ImageSource* source = nullptr;
     std::string schema; // the CREATE TABLE that declares the columns
     int columns = 0; // the table's, without the hidden view column
+    std::vector<Affinity> affinities; // per column
 };
 
 struct Table : sqlite3_vtab {
@@ -62,6 +82,7 @@ bool keyOf(undo::ImageValue::Type type, int64_t integer, double real, std::strin
 
 bool keyOfValue(sqlite3_value* v, std::string& key)
 {
+    key.clear();
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         return keyOf(undo::ImageValue::Type::Integer, sqlite3_value_int64(v), 0, {}, key);
@@ -107,7 +128,8 @@ int bestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
             continue;
         if (c.iColumn == viewColumn)
             view = i;
-        else if (c.iColumn >= 0 && equal < 0)
+        // The index holds the values' bytes: an equality under another collation (NOCASE, ...) is no lookup in it.
+        else if (c.iColumn >= 0 && equal < 0 && sqlite3_stricmp(sqlite3_vtab_collation(info, i), "BINARY") == 0)
             equal = i;
     }
     if (view < 0) {
@@ -143,6 +165,31 @@ int close(sqlite3_vtab_cursor* c)
     return SQLITE_OK;
 }
 
+// The key under which the images that may equal the value are found in the column's index, as SQLite compares
+// the column with it: a text compared with a column of numeric affinity is taken as a number when it reads as one.
+// Empty when nothing equals it (NULL); false when the index cannot tell (a number compared with a column of text
+// affinity is compared as a text or as a number by the other side's affinity): then every image is given and
+// SQLite's own check of the condition decides.
+bool lookupKey(const Module& m, int column, sqlite3_value* value, std::string& key)
+{
+    const Affinity affinity
+        = static_cast<size_t>(column) < m.affinities.size() ? m.affinities[static_cast<size_t>(column)] : Affinity::None;
+    const int type = sqlite3_value_type(value);
+    if (affinity == Affinity::Text && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
+        return false;
+    if (affinity == Affinity::Numeric && type == SQLITE_TEXT) {
+        sqlite3_value* copy = sqlite3_value_dup(value);
+        if (!copy)
+            return false;
+        sqlite3_value_numeric_type(copy);
+        keyOfValue(copy, key);
+        sqlite3_value_free(copy);
+        return true;
+    }
+    keyOfValue(value, key);
+    return true;
+}
+
 int filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv)
 {
     auto* c = static_cast<Cursor*>(base);
@@ -158,10 +205,10 @@ int filter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3
         if (v.hiddenFor(v.images[i]->row, reader))
             c->rows.push_back(i);
     };
-    if (idxNum > 0 && argc > 1) {
+    std::string key;
+    if (idxNum > 0 && argc > 1 && lookupKey(*m, idxNum - 1, argv[1], key)) {
         const int column = idxNum - 1;
-        std::string key;
-        if (!keyOfValue(argv[1], key))
+        if (key.empty())
             return SQLITE_OK;
         auto [it, fresh] = v.indexes.try_emplace(column);
         if (fresh) {
@@ -265,14 +312,20 @@ void destroyModule(void* p)
 } // namespace
 
 int registerImageTable(sqlite3* db, const std::string& name, const std::vector<std::string>& columns,
-    const ImageSource* source)
+    const std::vector<std::string>& types, const ImageSource* source)
 {
     auto m = std::make_unique<Module>();
     m->source = source;
     m->columns = static_cast<int>(columns.size());
     m->schema = "CREATE TABLE x(";
-    for (const std::string& c : columns)
-        m->schema += storage::quoteIdent(c) + ", ";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::string type = i < types.size() ? types[i] : std::string();
+        m->schema += storage::quoteIdent(columns[i]);
+        if (!type.empty())
+            m->schema += " " + type;
+        m->schema += ", ";
+        m->affinities.push_back(affinityOf(type));
+    }
     m->schema += "\"VIEW$\" HIDDEN)";
     return sqlite3_create_module_v2(db, name.c_str(), &kModule, m.release(), destroyModule);
 }

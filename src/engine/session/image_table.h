@@ -64,8 +64,11 @@ public:
 };
 
 // Registers the table-valued function `name(view)` with these columns (the table's, its row number first) on the
-// connection; the source outlives the connection's use of it. SQLite's result code.
+// connection; the source outlives the connection's use of it. SQLite's result code. The columns are declared with
+// the table's types (one per column), so they have the table's affinities: SQLite flattens a UNION ALL of the table
+// and the images into the query that reads it only when each column has the same affinity in both arms, and
+// otherwise runs it as a co-routine that copies every value of every row.
 int registerImageTable(sqlite3* db, const std::string& name, const std::vector<std::string>& columns,
-    const ImageSource* source);
+    const std::vector<std::string>& types, const ImageSource* source);
 
 } // namespace engine::session

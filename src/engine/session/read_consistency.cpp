@@ -189,14 +189,17 @@ bool hasActiveCursors(SessionState& s)
     return false;
 }
 
-// The table's columns as SQLite holds them.
-std::vector<std::string> columnsOf(sqlite3* db, const std::string& table)
+// The table's columns as SQLite holds them, and their declared types.
+std::vector<std::string> columnsOf(sqlite3* db, const std::string& table, std::vector<std::string>& types)
 {
     std::vector<std::string> columns;
-    storage::Stmt q(db, "SELECT name FROM pragma_table_info(?1, 'main')");
+    types.clear();
+    storage::Stmt q(db, "SELECT name, type FROM pragma_table_info(?1, 'main')");
     q.bind(1, table);
-    while (q.step())
+    while (q.step()) {
         columns.push_back(q.text(0));
+        types.push_back(q.text(1));
+    }
     return columns;
 }
 
@@ -206,14 +209,16 @@ void prepare(SessionState& s, RcRelation& r)
     const uint64_t ddl = s.db->ddlGeneration.load();
     if (!r.module.empty() && r.ddlGeneration == ddl)
         return;
-    std::vector<std::string> columns = columnsOf(s.conn, r.table);
-    if (r.module.empty() || columns != r.columns) {
+    std::vector<std::string> types;
+    std::vector<std::string> columns = columnsOf(s.conn, r.table, types);
+    if (r.module.empty() || columns != r.columns || types != r.types) {
         ++r.version;
         const std::string module = "ORA$RCI" + std::to_string(r.version) + "_" + r.table;
-        if (int rc = registerImageTable(s.conn, module, columns, s.reads.get()); rc != SQLITE_OK)
+        if (int rc = registerImageTable(s.conn, module, columns, types, s.reads.get()); rc != SQLITE_OK)
             throw storage::sqliteError(s.conn, rc);
         r.module = module;
         r.columns = std::move(columns);
+        r.types = std::move(types);
         r.view.reset();
     }
     r.ddlGeneration = ddl;

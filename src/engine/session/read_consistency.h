@@ -43,6 +43,7 @@ struct RcRelation {
     int version = 0; // of the image table's definition; a change of the table's columns makes a new one
     std::string module; // the image table's name, once registered
     std::vector<std::string> columns; // the table's columns it was registered with
+    std::vector<std::string> types; // and their declared types
     uint64_t ddlGeneration = 0; // the database's DDL generation when the columns were last compared
     std::shared_ptr<const RcView> view; // the latest computed
     uint64_t generation = 0; // of the table's version chains, when the view was computed

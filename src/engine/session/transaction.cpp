@@ -252,7 +252,19 @@ void commitChanges(SessionState& s, WriteScope& w, bool insideStatement)
     undo::VersionStore& vs = s.db->versions;
     const int64_t txn = s.undo->txn();
     bool registered = vs.registered(txn);
-    if (registered || (txn != 0 && vs.commitsRegister())) {
+    // A commit that registers nothing keeps transaction-long snapshots from beginning until its COMMIT is done;
+    // when one is open already, it registers its changes instead.
+    const bool unregistered = !registered && !insideStatement && vs.beginUnregisteredCommit();
+    struct End {
+        undo::VersionStore& vs;
+        bool active;
+        ~End()
+        {
+            if (active)
+                vs.endUnregisteredCommit();
+        }
+    } end { vs, unregistered };
+    if (registered || (txn != 0 && !unregistered && (!insideStatement || vs.commitsRegister()))) {
         // The changes still in memory join those other connections met: a reader whose snapshot is older than this
         // commit hides all of them or none. A transaction-long snapshot also needs them of every commit.
         s.undo->registerPending();
@@ -265,15 +277,11 @@ void commitChanges(SessionState& s, WriteScope& w, bool insideStatement)
             vs.committed(txn);
         return;
     }
-    if (registered) {
+    // A commit with nothing registered still moves the SCN (committed() does for a transaction it does not know).
+    if (!unregistered) {
         w.commitSqlite([&] { vs.committed(txn); });
         return;
     }
-    vs.beginUnregisteredCommit();
-    struct End {
-        undo::VersionStore& vs;
-        ~End() { vs.endUnregisteredCommit(); }
-    } end { vs };
     w.commitSqlite();
 }
 

@@ -328,6 +328,7 @@ void UndoLog::undoOnce(int64_t mark)
                 del.reset();
                 del.bind(1, sessionId_).bind(2, r.seq).run();
             }
+            persistedUpTo_ = std::min(persistedUpTo_, mark);
             if (mark == 0)
                 persisted_ = false;
         }
@@ -355,6 +356,18 @@ std::map<int64_t, std::vector<int64_t>> UndoLog::rowsChangedSince(int64_t mark) 
     std::map<int64_t, std::vector<int64_t>> rows;
     for (auto it = pending_.rbegin(); it != pending_.rend() && it->seq > mark; ++it)
         rows[objectOfRecord(*it)].push_back(it->rowno);
+    // Older records the changes took to UNDO$ (a spill, a flush by another session, a wait for a lock) are read
+    // there: a statement of several steps (MERGE, WITH CHECK OPTION) may have spilled between them.
+    if (persisted_ && persistedUpTo_ > mark) {
+        storage::Stmt sel(db_,
+            R"(SELECT "TABNAME", "ROWNO" FROM "UNDO$" WHERE "SEQ#" > ?1 AND "SID" = ?2 ORDER BY "SEQ#" DESC)");
+        sel.bind(1, mark).bind(2, sessionId_);
+        Record r;
+        while (sel.step()) {
+            r.table = sel.text(0);
+            rows[objectOfRecord(r)].push_back(sel.int64(1));
+        }
+    }
     return rows;
 }
 
@@ -384,6 +397,7 @@ void UndoLog::persistPending()
     }
     if (versions_)
         versions_->add(txn_, pending_);
+    persistedUpTo_ = std::max(persistedUpTo_, pending_.back().seq);
     pending_.clear();
     pendingBytes_ = 0;
     persisted_ = true;
@@ -404,6 +418,7 @@ void UndoLog::discardAll()
         del.bind(1, sessionId_).run();
         persisted_ = false;
     }
+    persistedUpTo_ = 0;
     lastSeq_ = 0;
 }
 

@@ -83,7 +83,8 @@ public:
     void setSpillLimit(size_t bytes) { spillBytes_ = bytes; }
     // The records after mark that are still in memory (a statement's own changes), oldest first.
     std::span<const Record> recordsSince(int64_t mark) const;
-    // The rows changed after mark that are still in memory (a statement's own changes), by table object number.
+    // The rows changed after mark, by table object number, newest first: from the records in memory and those
+    // already written to UNDO$ (read on the connection, which the caller holds).
     std::map<int64_t, std::vector<int64_t>> rowsChangedSince(int64_t mark) const;
 
     // The transaction's number in the version store, given with its first change; 0 before that.
@@ -146,6 +147,7 @@ private:
     int64_t txn_ = 0;
     bool capturing_ = false;
     bool persisted_ = false;
+    int64_t persistedUpTo_ = 0; // the newest record of this transaction written to UNDO$
     bool applying_ = false;
     std::atomic<bool> lost_ { false };
     std::string lostCause_;

@@ -106,7 +106,7 @@ int64_t VersionStore::publishRead(Publication& p)
 int64_t VersionStore::beginTransactionSnapshot(Publication& p)
 {
     std::unique_lock lk(mutex_);
-    unregisteredCommitEnded_.wait(lk, [&] { return !unregisteredCommit_; });
+    unregisteredCommitEnded_.wait(lk, [&] { return unregisteredCommits_ == 0; });
     if (p.transactionScn.load() == 0)
         ++transactionSnapshots_;
     const int64_t s = scn_.load();
@@ -252,18 +252,21 @@ bool VersionStore::commitsRegister() const
     return transactionSnapshots_ > 0;
 }
 
-void VersionStore::beginUnregisteredCommit()
+bool VersionStore::beginUnregisteredCommit()
 {
     std::lock_guard lk(mutex_);
-    unregisteredCommit_ = true;
+    if (transactionSnapshots_ > 0)
+        return false;
+    ++unregisteredCommits_;
+    return true;
 }
 
 void VersionStore::endUnregisteredCommit()
 {
     std::lock_guard lk(mutex_);
     ++scn_;
-    unregisteredCommit_ = false;
-    unregisteredCommitEnded_.notify_all();
+    if (--unregisteredCommits_ == 0)
+        unregisteredCommitEnded_.notify_all();
 }
 
 int64_t VersionStore::committed(int64_t txn)

@@ -94,8 +94,11 @@ public:
     // committed at it (and dropped when no published snapshot is older); an unregistered one only moves the SCN.
     // Whether commits must register their changes now (a transaction-long snapshot is open).
     bool commitsRegister() const;
-    // A commit of an unregistered transaction is about to run its SQLite COMMIT; endUnregisteredCommit after it.
-    void beginUnregisteredCommit();
+    // A commit of an unregistered transaction is about to run its SQLite COMMIT, and endUnregisteredCommit follows
+    // it; until then no transaction-long snapshot begins. False, and nothing to end, when one is open already: the
+    // commit must register its changes instead. Asking and claiming are one step, so that no snapshot can begin
+    // between a commit's decision not to register and its COMMIT, and then meet its rows unhidden.
+    bool beginUnregisteredCommit();
     void endUnregisteredCommit();
     int64_t committed(int64_t txn);
     void rolledBack(int64_t txn);
@@ -161,7 +164,7 @@ private:
     uint64_t nextId_ = 0;
     uint64_t nextGeneration_ = 0;
     int transactionSnapshots_ = 0;
-    bool unregisteredCommit_ = false;
+    int unregisteredCommits_ = 0; // running between beginUnregisteredCommit and endUnregisteredCommit
     std::unordered_map<std::string, Table> tables_;
     std::unordered_map<int64_t, Transaction> transactionsById_;
     std::list<Publication> publications_;
