@@ -18,6 +18,9 @@
 // - A statement with BEFORE row triggers draws the sequence values its own INSERT ... SELECT names for all its rows
 //   before the first trigger runs; an UPDATE row whose new key another row of the statement still holds is
 //   written, and fires its AFTER row triggers, after the statement's other rows.
+// - DBMS_STATS computes its figures from every row, whatever sample it is asked for; CREATE INDEX and CREATE TABLE
+//   AS SELECT gather no statistics, where Oracle gathers them as they run.
+// - AM/PM and AD/BC stay English in every date language (NLS_DATE_LANGUAGE).
 #pragma once
 
 #include <cstdint>

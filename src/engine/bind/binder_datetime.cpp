@@ -274,6 +274,8 @@ std::optional<BExpr> BinderImpl::datetimeFunction(
         std::string sql = "ORA_DT_TO_CHAR(" + args[0].sql + ", " + kindOf(t) + ", " + precisionArgs(t);
         if (args.size() > 1)
             sql += ", " + text(1);
+        if (args.size() > 2)
+            sql += ", " + text(2); // the date language (nlsArgument keeps no other NLS parameter)
         return done(sql + ")", ExprType::varchar2(types::isInterval(t.type) ? 30 : 75));
     }
     if (name == "EXTRACT" && e.fromForm) {
@@ -324,6 +326,8 @@ std::optional<BExpr> BinderImpl::datetimeFunction(
         std::string sql = "ORA_TO_TIMESTAMP(" + text(0) + ", " + kindOf(to);
         if (args.size() > 1)
             sql += ", " + text(1);
+        if (args.size() > 2)
+            sql += ", " + text(2); // the date language
         return done(sql + ")", to);
     }
     if (name == "TO_DSINTERVAL" || name == "TO_YMINTERVAL") {

@@ -430,7 +430,9 @@ void BinderImpl::nlsArgument(const sql::FunctionCallExpr& e, const std::string& 
             nls.checkForDates();
         else
             nls.checkForNumbers();
-        if (dates || nls.isDefault())
+        // A date language goes on to the date and timestamp functions, where it stands before the session's.
+        const bool language = dates && nls.dateLanguage;
+        if (!language && (dates || nls.isDefault()))
             args.resize(2);
     } catch (const fn::OraError& err) {
         fail(err.code(), err.message().substr(err.message().find(": ") + 2), e.args[2]->offset);

@@ -189,6 +189,9 @@ void Catalog::removeObject(int64_t id)
         R"(DELETE FROM "DIR$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "SEGATTR$" WHERE "OBJ#" = ?1 OR "OBJ#" IN (SELECT "OBJ#" FROM "PART$" WHERE "BO#" = ?1)
             OR "OBJ#" IN (SELECT "LOBJ#" FROM "LOB$" WHERE "OBJ#" = ?1))",
+        R"(DELETE FROM "STAT$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "HIST_HEAD$" WHERE "OBJ#" = ?1)",
+        R"(DELETE FROM "OPTSTAT_PREFS$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "PART$" WHERE "BO#" = ?1)",
         R"(DELETE FROM "PARTOBJ$" WHERE "OBJ#" = ?1)",
         R"(DELETE FROM "PARTCOL$" WHERE "OBJ#" = ?1)",

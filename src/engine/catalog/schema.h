@@ -69,8 +69,9 @@ inline constexpr int kSystemUser = 5;
 // TRIGGER$'s referencing names and definition. 3: TRIGGER$.PROPERTY, TRIGGERDEP$ and TRIGGERCOL$ (compound triggers,
 // FOLLOWS, the columns a trigger uses); deferrable keys indexed without uniqueness. 4: DIR$ (directory objects),
 // SEGATTR$ (physical attributes of tables, indexes, partitions and LOB segments), PARTOBJ$, PARTCOL$ and PART$
-// (partitioning), LOB$ (LOB storage).
-inline constexpr int kCatalogVersion = 4;
+// (partitioning), LOB$ (LOB storage). 5: STAT$ and HIST_HEAD$ (optimizer statistics of tables, indexes and columns,
+// and their locks), OPTSTAT_PREFS$ (statistics preferences, OBJ# 0 the global ones).
+inline constexpr int kCatalogVersion = 5;
 
 // Creates every catalog table and the users SYS (password "CHANGE_ON_INSTALL", SYSDBA), SYSTEM ("MANAGER") and
 // the role PUBLIC. Runs inside the caller's transaction.

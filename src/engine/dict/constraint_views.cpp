@@ -91,11 +91,13 @@ void addIndexes(std::vector<FixedObject>& out)
         { "PCT_THRESHOLD", N, "CASE WHEN " + iotTop + " THEN 50 END" }, { "INCLUDE_COLUMN", N, "" },
         { "FREELISTS", N, segment("a.\"FREELISTS\"") }, { "FREELIST_GROUPS", N, segment("a.\"FREEGRPS\"") },
         { "PCT_FREE", N, segment("ifnull(a.\"PCTFREE\", 10)") },
-        { "LOGGING", vc(3), segment("CASE WHEN a.\"LOGGING\" = 0 THEN 'NO' ELSE 'YES' END") }, { "BLEVEL", N, "" },
-        { "LEAF_BLOCKS", N, "" },
-        { "DISTINCT_KEYS", N, "" }, { "AVG_LEAF_BLOCKS_PER_KEY", N, "" }, { "AVG_DATA_BLOCKS_PER_KEY", N, "" },
-        { "CLUSTERING_FACTOR", N, "" }, { "STATUS", vc(8), "'VALID'" }, { "NUM_ROWS", N, "" }, { "SAMPLE_SIZE", N, "" },
-        { "LAST_ANALYZED", date(), "" }, { "DEGREE", vc(40), "ifnull(a.\"DEGREE\", '1')" }, { "INSTANCES", vc(40), "'1'" },
+        { "LOGGING", vc(3), segment("CASE WHEN a.\"LOGGING\" = 0 THEN 'NO' ELSE 'YES' END") },
+        { "BLEVEL", N, "st.\"BLEVEL\"" }, { "LEAF_BLOCKS", N, "st.\"LEAFCNT\"" },
+        { "DISTINCT_KEYS", N, "st.\"DISTKEY\"" },
+        { "AVG_LEAF_BLOCKS_PER_KEY", N, "CASE WHEN st.\"DISTKEY\" > 0 THEN max(1, st.\"LEAFCNT\" / st.\"DISTKEY\") END" },
+        { "AVG_DATA_BLOCKS_PER_KEY", N, "CASE WHEN st.\"DISTKEY\" > 0 THEN max(1, st.\"CLUFAC\" / st.\"DISTKEY\") END" },
+        { "CLUSTERING_FACTOR", N, "st.\"CLUFAC\"" }, { "STATUS", vc(8), "'VALID'" }, { "NUM_ROWS", N, "st.\"ROWCNT\"" },
+        { "SAMPLE_SIZE", N, "st.\"SAMPLESIZE\"" }, { "LAST_ANALYZED", date(), "st.\"ANALYZETIME\"" }, { "DEGREE", vc(40), "ifnull(a.\"DEGREE\", '1')" }, { "INSTANCES", vc(40), "'1'" },
         { "PARTITIONED", vc(3), "CASE WHEN " + partitioned + " THEN 'YES' ELSE 'NO' END" },
         { "TEMPORARY", vc(1), "CASE WHEN (bo.\"FLAGS\" & 2) <> 0 THEN 'Y' ELSE 'N' END" },
         { "GENERATED", vc(1), "CASE WHEN o.\"NAME\" GLOB 'SYS_C[0-9]*' THEN 'Y' ELSE 'N' END" },
@@ -106,7 +108,8 @@ void addIndexes(std::vector<FixedObject>& out)
             "CASE WHEN (bo.\"FLAGS\" & 2) <> 0 THEN CASE WHEN (bo.\"FLAGS\" & 8388608) <> 0 THEN 'SYS$SESSION' "
             "ELSE 'SYS$TRANSACTION' END END" },
         { "PCT_DIRECT_ACCESS", N, "" }, { "ITYP_OWNER", vc(128), "" }, { "ITYP_NAME", vc(128), "" },
-        { "PARAMETERS", vc(1000), "" }, { "GLOBAL_STATS", vc(3), "'NO'" }, { "DOMIDX_STATUS", vc(12), "" },
+        { "PARAMETERS", vc(1000), "" },
+        { "GLOBAL_STATS", vc(3), "CASE WHEN st.\"ANALYZETIME\" IS NOT NULL THEN 'YES' ELSE 'NO' END" }, { "DOMIDX_STATUS", vc(12), "" },
         { "DOMIDX_OPSTATUS", vc(6), "" }, { "FUNCIDX_STATUS", vc(8), "CASE WHEN " + functionBased + " THEN 'ENABLED' END" }, { "JOIN_INDEX", vc(3), "'NO'" },
         { "IOT_REDUNDANT_PKEY_ELIM", vc(3), "'NO'" }, { "DROPPED", vc(3), "'NO'" },
         { "VISIBILITY", vc(9), "CASE WHEN (a.\"FLAGS\" & 8) <> 0 THEN 'INVISIBLE' ELSE 'VISIBLE' END" }, { "DOMIDX_MANAGEMENT", vc(14), "" },
@@ -118,7 +121,7 @@ void addIndexes(std::vector<FixedObject>& out)
              "JOIN \"OBJ$\" o ON o.\"OBJ#\" = i.\"OBJ#\" "
              "JOIN \"USER$\" u ON u.\"USER#\" = o.\"OWNER#\" "
              "LEFT JOIN \"SEGATTR$\" a ON a.\"OBJ#\" = i.\"OBJ#\" LEFT JOIN \"SEGATTR$\" ta ON ta.\"OBJ#\" = i.\"BO#\" "
-             "LEFT JOIN \"PARTOBJ$\" ip ON ip.\"OBJ#\" = i.\"OBJ#\"";
+             "LEFT JOIN \"PARTOBJ$\" ip ON ip.\"OBJ#\" = i.\"OBJ#\" LEFT JOIN \"STAT$\" st ON st.\"OBJ#\" = i.\"OBJ#\"";
     v.ownerIdExpr = "o.\"OWNER#\"";
     v.objectIdExpr = "i.\"BO#\"";
     addTrio(out, v);

@@ -62,6 +62,8 @@ void sessionNls(sqlite3_context* ctx, int, sqlite3_value** argv)
         resultText(ctx, f.nlsTimestampFormat);
     else if (name == "NLS_TIMESTAMP_TZ_FORMAT")
         resultText(ctx, f.nlsTimestampTzFormat);
+    else if (name == "NLS_DATE_LANGUAGE")
+        resultText(ctx, f.nlsDateLanguage);
     else
         sqlite3_result_null(ctx);
 }
@@ -77,6 +79,8 @@ FixedFamily deploymentFamily()
     detail::addDirectoryViews(f.objects);
     detail::addPartitionViews(f.objects);
     detail::addLobViews(f.objects);
+    detail::addStatisticsViews(f.objects);
+    detail::addPlsqlSettingsViews(f.objects);
     f.setup = [](sqlite3* conn, SessionState& s) {
         sqlite3_create_function(conn, "ORA_DICT_PARAMETER", 1, SQLITE_UTF8, &s, parameterValue, nullptr, nullptr);
         sqlite3_create_function(conn, "ORA_DICT_RELEASE", 0, SQLITE_UTF8, &s, release, nullptr, nullptr);

@@ -9,6 +9,12 @@ namespace {
 
 const char* kObjectOwner = "FROM \"OBJ$\" o JOIN \"USER$\" u ON u.\"USER#\" = o.\"OWNER#\" ";
 
+// A value shown once statistics were gathered (STAT$ aliased st), NULL before.
+std::string analyzed(const std::string& value)
+{
+    return "CASE WHEN st.\"ANALYZETIME\" IS NOT NULL THEN " + value + " END";
+}
+
 void addTables(std::vector<FixedObject>& out)
 {
     const auto N = num();
@@ -36,13 +42,15 @@ void addTables(std::vector<FixedObject>& out)
         { "LOGGING", vc(3),
             "CASE WHEN " + temporary + " THEN 'NO' WHEN " + noSegment + " THEN NULL WHEN a.\"LOGGING\" = 0 THEN 'NO' "
             "ELSE 'YES' END" },
-        { "BACKED_UP", vc(1), "'N'" }, { "NUM_ROWS", N, "" }, { "BLOCKS", N, "" }, { "EMPTY_BLOCKS", N, "" },
-        { "AVG_SPACE", N, "" }, { "CHAIN_CNT", N, "" }, { "AVG_ROW_LEN", N, "" },
+        // Statistics DBMS_STATS gathered (STAT$); it leaves the free-space figures at 0, as Oracle's does.
+        { "BACKED_UP", vc(1), "'N'" }, { "NUM_ROWS", N, "st.\"ROWCNT\"" }, { "BLOCKS", N, "st.\"BLKCNT\"" },
+        { "EMPTY_BLOCKS", N, analyzed("0") }, { "AVG_SPACE", N, analyzed("0") }, { "CHAIN_CNT", N, analyzed("0") },
+        { "AVG_ROW_LEN", N, "st.\"AVGRLN\"" },
         { "AVG_SPACE_FREELIST_BLOCKS", N, "" }, { "NUM_FREELIST_BLOCKS", N, "" },
         { "DEGREE", vc(10), "substr('          ' || ifnull(a.\"DEGREE\", '1'), -10)" },
         { "INSTANCES", vc(10), "'         1'" },
         { "CACHE", vc(5), "CASE WHEN a.\"CACHE\" = 1 THEN '    Y' ELSE '    N' END" }, { "TABLE_LOCK", vc(8), "'ENABLED'" },
-        { "SAMPLE_SIZE", N, "" }, { "LAST_ANALYZED", date(), "" },
+        { "SAMPLE_SIZE", N, "st.\"SAMPLESIZE\"" }, { "LAST_ANALYZED", date(), "st.\"ANALYZETIME\"" },
         { "PARTITIONED", vc(3), "CASE WHEN po.\"OBJ#\" IS NOT NULL THEN 'YES' ELSE 'NO' END" },
         { "IOT_TYPE", vc(12), "CASE WHEN (a.\"FLAGS\" & 2) <> 0 THEN 'IOT' END" },
         { "TEMPORARY", vc(1), "CASE WHEN " + temporary + " THEN 'Y' ELSE 'N' END" },
@@ -50,7 +58,8 @@ void addTables(std::vector<FixedObject>& out)
         { "BUFFER_POOL", vc(7), segment("ifnull(a.\"BUFPOOL\", 'DEFAULT')") }, { "FLASH_CACHE", vc(7), "'DEFAULT'" },
         { "CELL_FLASH_CACHE", vc(7), "'DEFAULT'" },
         { "ROW_MOVEMENT", vc(8), "CASE WHEN (a.\"FLAGS\" & 1) <> 0 THEN 'ENABLED' ELSE 'DISABLED' END" },
-        { "GLOBAL_STATS", vc(3), "'NO'" }, { "USER_STATS", vc(3), "'NO'" },
+        { "GLOBAL_STATS", vc(3), "CASE WHEN st.\"ANALYZETIME\" IS NOT NULL THEN 'YES' ELSE 'NO' END" },
+        { "USER_STATS", vc(3), "'NO'" },
         { "DURATION", vc(15),
             "CASE WHEN " + temporary + " THEN CASE WHEN (o.\"FLAGS\" & 8388608) <> 0 THEN 'SYS$SESSION' ELSE "
             "'SYS$TRANSACTION' END END" },
@@ -74,7 +83,8 @@ void addTables(std::vector<FixedObject>& out)
         { "ADMIT_NULL", vc(3), "'NO'" }, { "DATA_LINK_DML_ENABLED", vc(3), "'NO'" },
         { "LOGICAL_REPLICATION", vc(8), "'ENABLED'" } };
     v.from = std::string(kObjectOwner)
-        + "LEFT JOIN \"SEGATTR$\" a ON a.\"OBJ#\" = o.\"OBJ#\" LEFT JOIN \"PARTOBJ$\" po ON po.\"OBJ#\" = o.\"OBJ#\" ";
+        + "LEFT JOIN \"SEGATTR$\" a ON a.\"OBJ#\" = o.\"OBJ#\" LEFT JOIN \"PARTOBJ$\" po ON po.\"OBJ#\" = o.\"OBJ#\" "
+          "LEFT JOIN \"STAT$\" st ON st.\"OBJ#\" = o.\"OBJ#\" ";
     v.where = "o.\"TYPE#\" = 2";
     v.ownerIdExpr = "o.\"OWNER#\"";
     v.objectIdExpr = "o.\"OBJ#\"";
@@ -93,12 +103,14 @@ std::vector<Col> columnCols(bool all)
         { "NULLABLE", vc(1), "CASE WHEN c.\"NULL$\" <> 0 THEN 'N' ELSE 'Y' END" },
         { "COLUMN_ID", N, "CASE WHEN (c.\"PROPERTY\" & 32) = 0 THEN c.\"COL#\" END" },
         { "DEFAULT_LENGTH", N, "length(c.\"DEFAULT$\")" }, { "DATA_DEFAULT", longText(), "c.\"DEFAULT$\"" },
-        { "NUM_DISTINCT", N, "" }, { "LOW_VALUE", raw(1000), "" }, { "HIGH_VALUE", raw(1000), "" },
-        { "DENSITY", N, "" }, { "NUM_NULLS", N, "" }, { "NUM_BUCKETS", N, "" }, { "LAST_ANALYZED", date(), "" },
-        { "SAMPLE_SIZE", N, "" },
+        { "NUM_DISTINCT", N, "h.\"DISTCNT\"" }, { "LOW_VALUE", raw(1000), "" }, { "HIGH_VALUE", raw(1000), "" },
+        { "DENSITY", N, "h.\"DENSITY\"" }, { "NUM_NULLS", N, "h.\"NULL_CNT\"" },
+        { "NUM_BUCKETS", N, "CASE WHEN h.\"TIMESTAMP#\" IS NOT NULL THEN 1 END" },
+        { "LAST_ANALYZED", date(), "h.\"TIMESTAMP#\"" }, { "SAMPLE_SIZE", N, "h.\"SAMPLE_SIZE\"" },
         { "CHARACTER_SET_NAME", vc(44), "CASE WHEN " + charType + " OR c.\"TYPE#\" IN (8, 112) THEN 'CHAR_CS' END" },
         { "CHAR_COL_DECL_LENGTH", N, "CASE WHEN " + charType + " THEN " + dataLength("c") + " END" },
-        { "GLOBAL_STATS", vc(3), "'NO'" }, { "USER_STATS", vc(3), "'NO'" }, { "AVG_COL_LEN", N, "" },
+        { "GLOBAL_STATS", vc(3), "CASE WHEN h.\"TIMESTAMP#\" IS NOT NULL THEN 'YES' ELSE 'NO' END" },
+        { "USER_STATS", vc(3), "'NO'" }, { "AVG_COL_LEN", N, "h.\"AVGCLN\"" },
         { "CHAR_LENGTH", N, charLength("c") },
         { "CHAR_USED", vc(1),
             "CASE WHEN " + charType + " THEN CASE WHEN (c.\"PROPERTY\" & 8388608) <> 0 THEN 'C' ELSE 'B' END END" },
@@ -136,7 +148,8 @@ void addColumns(std::vector<FixedObject>& out)
         ViewTrio v;
         v.suffix = all ? "TAB_COLS" : "TAB_COLUMNS";
         v.cols = columnCols(all);
-        v.from = std::string(kObjectOwner) + "JOIN \"COL$\" c ON c.\"OBJ#\" = o.\"OBJ#\"";
+        v.from = std::string(kObjectOwner) + "JOIN \"COL$\" c ON c.\"OBJ#\" = o.\"OBJ#\" "
+            "LEFT JOIN \"HIST_HEAD$\" h ON h.\"OBJ#\" = c.\"OBJ#\" AND h.\"INTCOL#\" = c.\"COL#\"";
         // A view's columns too, with the types its query gives them; TAB_COLUMNS leaves hidden columns out.
         v.where = all ? "o.\"TYPE#\" IN (2, 4)" : "o.\"TYPE#\" IN (2, 4) AND (c.\"PROPERTY\" & 32) = 0";
         v.ownerIdExpr = "o.\"OWNER#\"";
@@ -219,8 +232,9 @@ std::vector<Col> objectCols(const std::string& o, const std::string& owner, bool
         { "SECONDARY", vc(1), "'N'" }, { "NAMESPACE", N, when(o + ".\"NAMESPACE\"", "1") },
         { "EDITION_NAME", vc(128), "" }, { "SHARING", vc(18), when("'NONE'", "'METADATA LINK'") },
         { "EDITIONABLE", vc(1),
+            // OBJ$.FLAGS 1048576: made NONEDITIONABLE (exec/editionable.h).
             when("CASE WHEN " + type + " IN (4, 5, 7, 8, 9, 11, 12, 13, 14, 22) AND " + o
-                    + ".\"OWNER#\" <> 1 THEN 'Y' END",
+                    + ".\"OWNER#\" <> 1 THEN CASE WHEN (" + o + ".\"FLAGS\" & 1048576) <> 0 THEN 'N' ELSE 'Y' END END",
                 "") },
         { "ORACLE_MAINTAINED", vc(1),
             when("CASE WHEN " + o + ".\"OWNER#\" IN (0, 1, 5) THEN 'Y' ELSE 'N' END", "'Y'") },

@@ -56,7 +56,7 @@ std::string dateToText(const std::string& stored, const fn::FunctionContext& ctx
     fn::DateTime d;
     if (!fn::parseStoredDate(stored, d))
         return stored;
-    return fn::DateFormat::parse(ctx.nlsDateFormat).format(d);
+    return fn::DateFormat::parse(ctx.nlsDateFormat).format(d, ctx.dateLanguage);
 }
 
 // A DATE as a client hands it over ("YYYY-MM-DD HH:MM:SS"), checked field by field with the error Oracle gives for
@@ -154,7 +154,7 @@ Value convertBind(const Value& v, const types::ExprType& expected, const fn::Fun
                 fn::DateTime now;
                 if (!fn::parseStoredDate(ctx.statementTime, now))
                     fn::parseStoredDate(currentStatementTime(), now);
-                fn::DateTime d = fn::DateFormat::parse(ctx.nlsDateFormat).parseDate(v.text, now);
+                fn::DateTime d = fn::DateFormat::parse(ctx.nlsDateFormat).parseDate(v.text, now, ctx.dateLanguage);
                 return Value::fromDate(fn::toStoredDate(d));
             }
             if (v.kind == Value::Kind::Integer || v.kind == Value::Kind::Real)

@@ -51,6 +51,7 @@ ExecResult executeDdl(SessionState& s, const sql::Statement& stmt, std::string_v
 
 #include "engine/catalog/catalog.h"
 #include "engine/exec/ddl_support.h"
+#include "engine/exec/editionable.h"
 #include "engine/exec/ddl_temporary.h"
 #include "engine/exec/ddl_object_types.h"
 #include "engine/exec/ddl_types.h"
@@ -102,6 +103,7 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result)
 {
     using K = sql::StatementKind;
     priv::checkDdl(ctx.s, stmt);
+    const std::optional<EditionableTarget> edition = editionableBefore(ctx.s, stmt);
     switch (stmt.kind) {
     case K::CreateTable:
         createTable(ctx, *stmt.as<sql::CreateTableStmt>());
@@ -234,6 +236,8 @@ void runDdl(DdlContext& ctx, const sql::Statement& stmt, ExecResult& result)
     default:
         throw oraError(3001, "unimplemented feature", stmt.offset);
     }
+    if (edition)
+        editionableAfter(ctx.s, stmt, *edition);
     if (!ctx.warning.empty())
         result.warning = Error(24344, ctx.warning);
 }

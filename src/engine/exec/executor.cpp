@@ -27,7 +27,9 @@
 #include "engine/exec/prepared_pool.h"
 #include "engine/exec/statement_cache.h"
 #include "engine/exec/system.h"
+#include "engine/fn/date_language.h"
 #include "engine/fn/dateformat.h"
+#include "engine/fn/nls_params.h"
 #include "engine/fn/oraerror.h"
 #include "engine/link/links.h"
 #include "engine/priv/privileges.h"
@@ -784,6 +786,17 @@ ExecResult alterSession(SessionState& s, const sql::AlterSessionStmt& a)
                 throw Error(e.code(), e.message(), set.valueOffset);
             }
             s.fctx.setNlsDateFormat(set.value);
+        } else if (name == "NLS_DATE_LANGUAGE") {
+            // The month and day names of dates written and read; ORA-12705 for a language Oracle does not have.
+            const std::string v = upper(set.value);
+            const fn::DateLanguage* language = fn::findDateLanguage(v);
+            if (!language && fn::knownLanguage(v))
+                throw oraError(3001, "unimplemented feature: NLS_DATE_LANGUAGE = " + v, set.valueOffset);
+            if (!language)
+                throw oraError(
+                    12705, "Cannot access NLS data files or invalid environment specified", set.valueOffset);
+            s.fctx.nlsDateLanguage = v;
+            s.fctx.dateLanguage = language;
         } else if (name == "NLS_TIMESTAMP_FORMAT" || name == "NLS_TIMESTAMP_TZ_FORMAT") {
             try {
                 fn::DateFormat::parse(set.value);
@@ -838,7 +851,6 @@ ExecResult alterSession(SessionState& s, const sql::AlterSessionStmt& a)
             static const std::pair<const char*, const char*> defaults[] = {
                 { "NLS_LANGUAGE", "AMERICAN" },
                 { "NLS_TERRITORY", "AMERICA" },
-                { "NLS_DATE_LANGUAGE", "AMERICAN" },
                 { "NLS_NUMERIC_CHARACTERS", ".," },
                 { "NLS_SORT", "BINARY" },
                 { "NLS_COMP", "BINARY" },

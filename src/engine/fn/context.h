@@ -8,11 +8,16 @@
 
 namespace engine::fn {
 
+struct DateLanguage;
+
 struct FunctionContext {
     // NLS_DATE_FORMAT of the session; Oracle's default until ALTER SESSION sets another.
     std::string nlsDateFormat = "DD-MON-RR";
     // Bumped whenever nlsDateFormat changes so parsed copies of the model cached per statement are dropped.
     uint64_t nlsGeneration = 0;
+    // NLS_DATE_LANGUAGE of the session and its month and day names (fn/date_language.h; null: AMERICAN).
+    std::string nlsDateLanguage = "AMERICAN";
+    const DateLanguage* dateLanguage = nullptr;
 
     // Start of the running statement as "YYYY-MM-DD HH:MM:SS" (local time of the server): SYSDATE is fixed for the
     // whole statement, as in Oracle. Empty means "now", read when SYSDATE is called.

@@ -1,5 +1,6 @@
 #include "engine/fn/dateformat.h"
 
+#include "engine/fn/date_language.h"
 #include "engine/fn/timestamp.h"
 
 #include "engine/fn/oraerror.h"
@@ -7,10 +8,6 @@
 #include <cstring>
 
 namespace engine::fn {
-
-const char* const monthNames[12] = { "JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST",
-    "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER" };
-const char* const dayNames[7] = { "SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY" };
 
 namespace {
 
@@ -269,6 +266,26 @@ void appendName(std::string& out, const char* name, size_t length, LetterCase le
         out.push_back(' ');
 }
 
+// A month or day name of a date language (upper case UTF-8) in the model's letter case, padded to `padTo`
+// characters.
+void appendLanguageName(std::string& out, std::string_view name, LetterCase letterCase, size_t padTo)
+{
+    if (letterCase == LetterCase::Upper) {
+        out += name;
+    } else {
+        size_t first = 0;
+        if (letterCase == LetterCase::Capitalized && !name.empty()) {
+            first = 1;
+            while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80)
+                ++first;
+            out += name.substr(0, first);
+        }
+        out += utf8Lower(name.substr(first));
+    }
+    for (size_t i = utf8Length(name); i < padTo; ++i)
+        out.push_back(' ');
+}
+
 // English words of a number, upper case ("TWENTY-THREE"), or their ordinal ("TWENTY-THIRD").
 void appendSpelled(std::string& out, int64_t value, bool ordinal, LetterCase letterCase)
 {
@@ -432,24 +449,24 @@ DateFormat DateFormat::parse(std::string_view model)
     return f;
 }
 
-std::string DateFormat::format(const DateTime& value) const
+std::string DateFormat::format(const DateTime& value, const DateLanguage* language) const
 {
     std::string out;
-    format(value, out);
+    format(value, out, language);
     return out;
 }
 
-void DateFormat::format(const DateTime& v, std::string& out) const
+void DateFormat::format(const DateTime& v, std::string& out, const DateLanguage* language) const
 {
-    formatImpl(v, nullptr, out);
+    formatImpl(v, nullptr, out, language ? *language : americanDateLanguage());
 }
 
-void DateFormat::format(const DateTime& v, const Extra& extra, std::string& out) const
+void DateFormat::format(const DateTime& v, const Extra& extra, std::string& out, const DateLanguage* language) const
 {
-    formatImpl(v, &extra, out);
+    formatImpl(v, &extra, out, language ? *language : americanDateLanguage());
 }
 
-void DateFormat::formatImpl(const DateTime& v, const Extra* extra, std::string& out) const
+void DateFormat::formatImpl(const DateTime& v, const Extra* extra, std::string& out, const DateLanguage& language) const
 {
     for (const Token& t : tokenList) {
         int64_t number = 0;
@@ -564,21 +581,17 @@ void DateFormat::formatImpl(const DateTime& v, const Extra* extra, std::string& 
             appendName(out, numeral, std::strlen(numeral), t.letterCase, t.fm ? 0 : 4);
             continue;
         }
-        case Element::MONTH: {
-            const char* name = monthNames[v.month - 1];
-            appendName(out, name, std::strlen(name), t.letterCase, t.fm ? 0 : 9);
+        case Element::MONTH:
+            appendLanguageName(out, language.months[v.month - 1], t.letterCase, t.fm ? 0 : language.monthWidth);
             continue;
-        }
         case Element::MON:
-            appendName(out, monthNames[v.month - 1], 3, t.letterCase, 0);
+            appendLanguageName(out, language.monthAbbreviations[v.month - 1], t.letterCase, 0);
             continue;
-        case Element::DAY: {
-            const char* name = dayNames[dayOfWeek(v)];
-            appendName(out, name, std::strlen(name), t.letterCase, t.fm ? 0 : 9);
+        case Element::DAY:
+            appendLanguageName(out, language.days[dayOfWeek(v)], t.letterCase, t.fm ? 0 : language.dayWidth);
             continue;
-        }
         case Element::DY:
-            appendName(out, dayNames[dayOfWeek(v)], 3, t.letterCase, 0);
+            appendLanguageName(out, language.dayAbbreviations[dayOfWeek(v)], t.letterCase, 0);
             continue;
         case Element::AM:
             appendCased(out, v.hour < 12 ? "AM" : "PM", t.letterCase);
@@ -662,19 +675,35 @@ int rrYear(int twoDigits, int currentYear)
 }
 
 // Matches one of names (full upper-case names) at pos, the full name first and then its first three letters.
-int matchName(std::string_view text, size_t& pos, const char* const* names, int count)
+// Whether text at pos starts with name (upper case UTF-8), whatever the text's letter case.
+bool startsWithName(std::string_view text, size_t pos, std::string_view name)
 {
-    for (int i = 0; i < count; ++i)
-        if (startsWith(text, pos, names[i])) {
-            pos += std::strlen(names[i]);
-            return i;
+    if (text.size() - pos < name.size())
+        return false;
+    std::string_view piece = text.substr(pos, name.size());
+    for (char c : piece)
+        if (static_cast<unsigned char>(c) & 0x80)
+            return utf8Upper(piece) == name;
+    return startsWith(text, pos, name);
+}
+
+// A month or day name of the language at pos, full or abbreviated, the longest that fits first: its index, or -1.
+template <size_t N>
+int matchName(std::string_view text, size_t& pos, const std::array<const char*, N>& names,
+    const std::array<const char*, N>& abbreviations)
+{
+    int best = -1;
+    size_t bestLength = 0;
+    for (const auto* list : { &names, &abbreviations })
+        for (size_t i = 0; i < N; ++i) {
+            const std::string_view name = (*list)[i];
+            if (name.size() > bestLength && startsWithName(text, pos, name)) {
+                best = int(i);
+                bestLength = name.size();
+            }
         }
-    for (int i = 0; i < count; ++i)
-        if (startsWith(text, pos, std::string_view(names[i], 3))) {
-            pos += 3;
-            return i;
-        }
-    return -1;
+    pos += bestLength;
+    return best;
 }
 
 void checkInputModel(const std::vector<DateFormat::Token>& tokens, bool timestamp)
@@ -798,18 +827,20 @@ void checkInputModel(const std::vector<DateFormat::Token>& tokens, bool timestam
 
 } // namespace
 
-DateTime DateFormat::parseDate(std::string_view text, const DateTime& now) const
+DateTime DateFormat::parseDate(std::string_view text, const DateTime& now, const DateLanguage* language) const
 {
-    return parseImpl(text, now, nullptr);
+    return parseImpl(text, now, nullptr, language ? *language : americanDateLanguage());
 }
 
-DateTime DateFormat::parseTimestamp(std::string_view text, const DateTime& now, Extra& extra) const
+DateTime DateFormat::parseTimestamp(
+    std::string_view text, const DateTime& now, Extra& extra, const DateLanguage* language) const
 {
     extra = Extra {};
-    return parseImpl(text, now, &extra);
+    return parseImpl(text, now, &extra, language ? *language : americanDateLanguage());
 }
 
-DateTime DateFormat::parseImpl(std::string_view text, const DateTime& now, Extra* extra) const
+DateTime DateFormat::parseImpl(
+    std::string_view text, const DateTime& now, Extra* extra, const DateLanguage& language) const
 {
     checkInputModel(tokenList, extra != nullptr);
     Fields f;
@@ -865,7 +896,7 @@ DateTime DateFormat::parseImpl(std::string_view text, const DateTime& now, Extra
             f.year = int(year);
         };
         auto readMonthName = [&]() {
-            int m = matchName(text, p, monthNames, 12);
+            int m = matchName(text, p, language.months, language.monthAbbreviations);
             if (m < 0)
                 fail(1843, "not a valid month");
             f.month = m + 1;
@@ -981,7 +1012,7 @@ DateTime DateFormat::parseImpl(std::string_view text, const DateTime& now, Extra
         }
         case Element::DY:
         case Element::DAY:
-            if (matchName(text, p, dayNames, 7) < 0)
+            if (matchName(text, p, language.days, language.dayAbbreviations) < 0)
                 fail(1846, "not a valid day of the week");
             break;
         case Element::HH: {

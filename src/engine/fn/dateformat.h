@@ -1,5 +1,6 @@
-// Oracle's date format models (TO_CHAR of a date, TO_DATE) with NLS_DATE_LANGUAGE AMERICAN. A model is parsed once
-// into a DateFormat and then applied to any number of values, so a statement parses it once, not once per row.
+// Oracle's date format models (TO_CHAR of a date, TO_DATE), with the month and day names of a date language
+// (AMERICAN when none is given, fn/date_language.h). A model is parsed once into a DateFormat and then applied to
+// any number of values, so a statement parses it once, not once per row.
 #pragma once
 
 #include "engine/fn/datetime.h"
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace engine::fn {
+
+struct DateLanguage;
 
 class DateFormat {
 public:
@@ -75,9 +78,9 @@ public:
     // Throws OraError ORA-01821 when the model holds something that is not a date format element.
     static DateFormat parse(std::string_view model);
 
-    // TO_CHAR(date, model): appends the text to out.
-    void format(const DateTime& value, std::string& out) const;
-    std::string format(const DateTime& value) const;
+    // TO_CHAR(date, model): appends the text to out, names in `language` (AMERICAN when null).
+    void format(const DateTime& value, std::string& out, const DateLanguage* language = nullptr) const;
+    std::string format(const DateTime& value, const DateLanguage* language = nullptr) const;
 
     // What a TIMESTAMP adds to a DATE: the fraction, the digits FF shows by default, and its zone if it has one.
     struct Extra {
@@ -89,19 +92,21 @@ public:
     };
     // TO_CHAR of a TIMESTAMP. The zone elements need extra.hasZone (ORA-01821 otherwise, as for a DATE, which
     // has no FF either).
-    void format(const DateTime& value, const Extra& extra, std::string& out) const;
+    void format(
+        const DateTime& value, const Extra& extra, std::string& out, const DateLanguage* language = nullptr) const;
 
     // TO_DATE(text, model). now supplies the year and month of fields the text leaves out, as Oracle takes them
     // from SYSDATE. Throws OraError with Oracle's code for text that does not fit the model.
-    DateTime parseDate(std::string_view text, const DateTime& now) const;
+    DateTime parseDate(std::string_view text, const DateTime& now, const DateLanguage* language = nullptr) const;
     // TO_TIMESTAMP / TO_TIMESTAMP_TZ: also FF and the zone elements; extra.hasZone tells whether a zone was read.
-    DateTime parseTimestamp(std::string_view text, const DateTime& now, Extra& extra) const;
+    DateTime parseTimestamp(
+        std::string_view text, const DateTime& now, Extra& extra, const DateLanguage* language = nullptr) const;
 
     const std::vector<Token>& tokens() const { return tokenList; }
 
 private:
-    void formatImpl(const DateTime& value, const Extra* extra, std::string& out) const;
-    DateTime parseImpl(std::string_view text, const DateTime& now, Extra* extra) const;
+    void formatImpl(const DateTime& value, const Extra* extra, std::string& out, const DateLanguage& language) const;
+    DateTime parseImpl(std::string_view text, const DateTime& now, Extra* extra, const DateLanguage& language) const;
 
     std::vector<Token> tokenList;
     std::string literals;
@@ -127,8 +132,5 @@ DateUnit parseDateUnit(std::string_view model);
 DateTime truncDate(const DateTime& value, DateUnit unit);
 DateTime roundDate(const DateTime& value, DateUnit unit);
 
-// English names, as NLS_DATE_LANGUAGE AMERICAN has them (index 0 = January / Sunday), upper case.
-extern const char* const monthNames[12];
-extern const char* const dayNames[7];
 
 } // namespace engine::fn

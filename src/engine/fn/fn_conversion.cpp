@@ -27,12 +27,12 @@ void toCharDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         DateTime d = dateArg(ctx, argv[0]);
         std::string& out = scratchBuffer();
         if (argc == 1) {
-            state(ctx)->nlsDateFormat().format(d, out);
+            state(ctx)->nlsDateFormat().format(d, out, state(ctx)->context->dateLanguage);
             resultText(ctx, out);
             return;
         }
         CachedModel<DateFormat> model(ctx, 1, textArg(argv[1]));
-        model->format(d, out);
+        model->format(d, out, dateLanguageOf(ctx, argc, argv, 2));
         resultText(ctx, out);
         model.keep();
     });
@@ -76,11 +76,11 @@ void toDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         std::string_view text = stringArg(argv[0], scratch);
         State* s = state(ctx);
         if (argc == 1) {
-            resultDate(ctx, s->nlsDateFormat().parseDate(text, s->now()));
+            resultDate(ctx, s->nlsDateFormat().parseDate(text, s->now(), state(ctx)->context->dateLanguage));
             return;
         }
         CachedModel<DateFormat> model(ctx, 1, textArg(argv[1]));
-        resultDate(ctx, model->parseDate(text, s->now()));
+        resultDate(ctx, model->parseDate(text, s->now(), dateLanguageOf(ctx, argc, argv, 2)));
         model.keep();
     });
 }

@@ -112,7 +112,7 @@ void sysContext(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         else if (is("NLS_DATE_FORMAT"))
             value = c.nlsDateFormat;
         else if (is("NLS_DATE_LANGUAGE"))
-            value = "AMERICAN";
+            value = c.nlsDateLanguage;
         else if (is("NLS_TERRITORY"))
             value = "AMERICA";
         else if (is("NLS_SORT"))

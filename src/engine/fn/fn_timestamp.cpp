@@ -346,10 +346,11 @@ void toChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         extra.zone = t.zone.empty() ? offsetText(t.offset) : t.zone;
         std::string out;
         CachedModel<DateFormat> model(ctx, 4, textArg(argv[4]));
+        const DateLanguage* language = dateLanguageOf(ctx, argc, argv, 5);
         if (kind == DtKind::Date)
-            model->format(t.dt, out);
+            model->format(t.dt, out, language);
         else
-            model->format(t.dt, extra, out);
+            model->format(t.dt, extra, out, language);
         resultText(ctx, out);
         model.keep();
     });
@@ -374,7 +375,7 @@ void toTimestamp(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         } else {
             DateFormat::Extra extra;
             CachedModel<DateFormat> model(ctx, 2, textArg(argv[2]));
-            t.dt = model->parseTimestamp(text, state(ctx)->now(), extra);
+            t.dt = model->parseTimestamp(text, state(ctx)->now(), extra, dateLanguageOf(ctx, argc, argv, 3));
             model.keep();
             t.nanos = extra.nanos;
             hasZone = extra.hasZone;

@@ -1,11 +1,25 @@
 #include "engine/fn/fnutil.h"
 
+#include "engine/fn/date_language.h"
+#include "engine/fn/nls_params.h"
 #include "engine/fn/registry.h"
 
 #include <cmath>
 #include <ctime>
 
 namespace engine::fn::detail {
+
+const DateLanguage* dateLanguageOf(sqlite3_context* ctx, int argc, sqlite3_value** argv, int i)
+{
+    if (argc > i && !isNull(argv[i])) {
+        CachedModel<NlsParameters> nls(ctx, i, textArg(argv[i]));
+        const DateLanguage* l = nls->dateLanguage ? findDateLanguage(*nls->dateLanguage) : nullptr;
+        nls.keep();
+        if (l)
+            return l;
+    }
+    return state(ctx)->context->dateLanguage;
+}
 
 const DateFormat& State::nlsDateFormat()
 {
@@ -95,7 +109,7 @@ DateTime dateArg(sqlite3_context* ctx, sqlite3_value* v)
     if (parseStoredDate(text, d))
         return d;
     State* s = state(ctx);
-    return s->nlsDateFormat().parseDate(text, s->now());
+    return s->nlsDateFormat().parseDate(text, s->now(), s->context->dateLanguage);
 }
 
 std::string_view stringArg(sqlite3_value* v, std::string& scratch)

@@ -77,6 +77,9 @@ template <class Body> void guarded(sqlite3_context* ctx, Body&& body)
     }
 }
 
+// The date language of a conversion: its NLS parameter's (argument i, when given), else the session's.
+const DateLanguage* dateLanguageOf(sqlite3_context* ctx, int argc, sqlite3_value** argv, int i);
+
 // A format model argument parsed once per statement: the parsed model lives on SQLite's auxiliary data of the
 // argument, which SQLite keeps while the argument is the same constant. Call keep() after the result is set.
 template <class Model> class CachedModel {

@@ -1,6 +1,7 @@
 // The NLS parameter argument of the conversion functions (nls_params.h).
 #include "engine/fn/nls_params.h"
 
+#include "engine/fn/date_language.h"
 #include "engine/fn/oraerror.h"
 
 #include <cctype>
@@ -21,7 +22,9 @@ std::string upper(std::string s)
     return s;
 }
 
-// Languages Oracle knows (V$NLS_VALID_VALUES), beside AMERICAN and ENGLISH which the engine writes.
+} // namespace
+
+// Languages Oracle knows (V$NLS_VALID_VALUES), beside AMERICAN and ENGLISH.
 bool knownLanguage(const std::string& l)
 {
     static const char* const languages[] = { "GERMAN", "FRENCH", "SPANISH", "ITALIAN", "SLOVENIAN", "CROATIAN",
@@ -33,10 +36,8 @@ bool knownLanguage(const std::string& l)
     for (const char* x : languages)
         if (l == x)
             return true;
-    return false;
+    return l == "AMERICAN" || l == "ENGLISH";
 }
-
-} // namespace
 
 NlsParameters NlsParameters::parse(std::string_view text)
 {
@@ -109,7 +110,7 @@ void NlsParameters::checkForDates() const
 {
     if (numericCharacters || currency || isoCurrency || dualCurrency)
         invalid();
-    if (dateLanguage && *dateLanguage != "AMERICAN" && *dateLanguage != "ENGLISH") {
+    if (dateLanguage && !findDateLanguage(*dateLanguage)) {
         if (!knownLanguage(*dateLanguage))
             invalid();
         throw OraError(3001, "unimplemented feature: NLS_DATE_LANGUAGE = " + *dateLanguage);

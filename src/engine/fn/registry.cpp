@@ -17,9 +17,9 @@ constexpr FnType A = FnType::Any;
 // TO_NUMBER are those implicit conversions.
 constexpr FunctionInfo table[] = {
     // name, Oracle name, min, max, argument types, result, deterministic
-    { "ORA_TO_CHAR_DATE", "TO_CHAR", 1, 2, { D, T }, T, false },
+    { "ORA_TO_CHAR_DATE", "TO_CHAR", 1, 3, { D, T, T }, T, false },
     { "ORA_TO_CHAR_NUMBER", "TO_CHAR", 1, 3, { N, T, T }, T, true },
-    { "ORA_TO_DATE", "TO_DATE", 1, 2, { T, T }, D, false },
+    { "ORA_TO_DATE", "TO_DATE", 1, 3, { T, T, T }, D, false },
     { "ORA_TO_NUMBER", "TO_NUMBER", 1, 3, { T, T, T }, N, true },
     // date + number, date - number (negated days), date - date
     { "ORA_DATE_ADD", "+", 2, 2, { D, N }, D, true },
@@ -126,8 +126,8 @@ constexpr FunctionInfo table[] = {
     { "ORA_IV_ADD", "", 4, 4, { A, A, N, N }, N, true },
     { "ORA_IV_SCALE", "", 4, 4, { A, N, N, N }, N, true },
     { "ORA_DT_EXTRACT", "", 3, 3, { A, N, T }, A, false },
-    { "ORA_DT_TO_CHAR", "", 4, 5, { A, N, N, N }, T, false },
-    { "ORA_TO_TIMESTAMP", "", 2, 3, { T, N, T }, A, false },
+    { "ORA_DT_TO_CHAR", "", 4, 6, { A, N, N, N }, T, false },
+    { "ORA_TO_TIMESTAMP", "", 2, 4, { T, N, T, T }, A, false },
     { "ORA_SYSTIMESTAMP", "", 0, 0, {}, A, false },
     { "ORA_CURRENT_TIMESTAMP", "", 2, 2, { N, N }, A, false },
     { "ORA_SESSIONTIMEZONE", "", 0, 0, {}, T, false },

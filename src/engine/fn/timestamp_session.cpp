@@ -60,7 +60,7 @@ Timestamp readDatetime(const FunctionContext& c, DtKind kind, std::string_view t
     case DtKind::Date:
         if (parseStoredDate(text, t.dt))
             return t;
-        t.dt = DateFormat::parse(c.nlsDateFormat).parseDate(text, nowOf(c));
+        t.dt = DateFormat::parse(c.nlsDateFormat).parseDate(text, nowOf(c), c.dateLanguage);
         return t;
     case DtKind::Timestamp:
         if (parseStoredTimestamp(text, t.dt, t.nanos))
@@ -86,7 +86,7 @@ Timestamp readDatetime(const FunctionContext& c, DtKind kind, std::string_view t
     // Text: the session's format of the kind.
     DateFormat::Extra extra;
     const bool tz = kind == DtKind::TimestampTz || kind == DtKind::Text;
-    t.dt = DateFormat::parse(tz ? c.nlsTimestampTzFormat : c.nlsTimestampFormat).parseTimestamp(text, nowOf(c), extra);
+    t.dt = DateFormat::parse(tz ? c.nlsTimestampTzFormat : c.nlsTimestampFormat).parseTimestamp(text, nowOf(c), extra, c.dateLanguage);
     t.nanos = extra.nanos;
     if (extra.hasZone) {
         t.offset = extra.offset;
@@ -115,7 +115,7 @@ std::string writeDatetime(const FunctionContext& c, Timestamp value, bool hasZon
 std::string datetimeText(const FunctionContext& c, DtKind kind, const Timestamp& value, bool hasZone, int fraction)
 {
     if (kind == DtKind::Date)
-        return DateFormat::parse(c.nlsDateFormat).format(value.dt);
+        return DateFormat::parse(c.nlsDateFormat).format(value.dt, c.dateLanguage);
     DateFormat::Extra extra;
     extra.nanos = value.nanos;
     extra.fraction = fraction;
@@ -124,7 +124,7 @@ std::string datetimeText(const FunctionContext& c, DtKind kind, const Timestamp&
     extra.zone = value.zone.empty() ? offsetText(value.offset) : value.zone;
     std::string out;
     DateFormat::parse(kind == DtKind::TimestampTz ? c.nlsTimestampTzFormat : c.nlsTimestampFormat)
-        .format(value.dt, extra, out);
+        .format(value.dt, extra, out, c.dateLanguage);
     return out;
 }
 

@@ -816,6 +816,10 @@ CExprPtr Compiler::nativeCall(const NativePackage& pkg, const NamePart& routine,
             if (binary != (r.params[j].type == NativeType::Blob) || k == PlKind::Boolean || !args[j]->type.isScalar())
                 ok = false;
         }
+        // A Varchar2Table parameter takes a collection, any other parameter none (overloads for both).
+        for (size_t j = 0; ok && j < r.params.size(); ++j)
+            if (args[j] && (r.params[j].type == NativeType::Varchar2Table) != (args[j]->type.kind == PlKind::Table))
+                ok = false;
         if (!ok)
             continue;
         auto n = std::make_unique<CNativeCall>();
@@ -844,6 +848,13 @@ CExprPtr Compiler::nativeCall(const NativePackage& pkg, const NamePart& routine,
             case NativeType::Raw:
                 n->type = PlType::of(PlKind::Raw);
                 n->type.size = 32767;
+                break;
+            case NativeType::Varchar2Table:
+                n->type = PlType::of(PlKind::Table);
+                n->type.element = std::make_shared<PlType>(PlType::varchar2(32767));
+                for (size_t t = 0; t < pkg.types.size() && t < pkg.typeKinds.size(); ++t)
+                    if (pkg.typeKinds[t] == NativeType::Varchar2Table)
+                        n->type.name = pkg.name + "." + pkg.types[t];
                 break;
             default:
                 n->type = PlType::varchar2(32767);

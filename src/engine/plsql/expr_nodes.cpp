@@ -406,6 +406,13 @@ Val CNativeCall::eval(Ctx& c) const
         }
         assignTo(*args[i], Val { values[i], nullptr }, c);
     }
+    if (routine->returns == NativeType::Varchar2Table) {
+        Val t = initialValue(type);
+        int64_t k = 1;
+        for (Value& v : call.resultTable)
+            t.c->elements[TableKey { k++ }] = Val { std::move(v), nullptr };
+        return t;
+    }
     return Val { r ? *r : Value::null(), nullptr };
 }
 

@@ -64,6 +64,8 @@ struct NativeCall {
     // Per parameter position: whether the argument is a LOB read from a table rather than a temporary one
     // (DBMS_LOB.ISTEMPORARY). Empty when unknown.
     std::vector<char> tableLobs;
+    // The elements (index 1 up) a function returning a Varchar2Table gives.
+    std::vector<Value> resultTable;
 };
 
 // A routine fails by throwing engine::Error with Oracle's code: a package exception (UTL_FILE.INVALID_PATH) is the

@@ -140,21 +140,7 @@ SchedulerJob findJob(SessionState& s, const JobName& n)
 // A change of the scheduler's tables: it commits what the session had pending, then writes and commits at once.
 void schedulerChange(SessionState& s, const std::function<void(sqlite3*)>& change, bool objectsChanged = false)
 {
-    exec::checkNotInTrigger(s, "COMMIT");
-    session::commit(s);
-    {
-        session::WriteScope w(s);
-        s.undo->setCapturing(false);
-        try {
-            change(s.conn);
-            w.commitSqlite();
-        } catch (...) {
-            w.rollbackSqlite();
-            s.undo->setCapturing(true);
-            throw;
-        }
-        s.undo->setCapturing(true);
-    }
+    committedChange(s, change);
     if (objectsChanged)
         s.db->ddlGeneration++;
     jobs::coordinatorOf(s).wake();

@@ -1,7 +1,10 @@
 // The list of native packages, the session's native state and the helpers the package files share.
 #include "engine/plsql/native.h"
 #include "engine/plsql/native_state.h"
+#include "engine/exec/dml_triggers.h"
 #include "engine/session/session_state.h"
+#include "engine/session/transaction.h"
+#include "engine/undo/undo_log.h"
 
 #include <cmath>
 #include <thread>
@@ -24,6 +27,9 @@ const std::vector<NativePackage>& nativePackages()
         v.push_back(makeDbmsLob());
         v.push_back(makeUtlRaw());
         v.push_back(makeDbmsPreprocessor());
+        v.push_back(makeDbmsStats());
+        v.push_back(makeDbmsCrypto());
+        v.push_back(makeUtlI18n());
         return v;
     }();
     return all;
@@ -228,6 +234,23 @@ OraType declaredType(NativeCall& c, size_t i)
 void fail(int code, const std::string& text)
 {
     throw oraError(code, text);
+}
+
+void committedChange(SessionState& s, const std::function<void(sqlite3*)>& change)
+{
+    exec::checkNotInTrigger(s, "COMMIT");
+    session::commit(s);
+    session::WriteScope w(s);
+    s.undo->setCapturing(false);
+    try {
+        change(s.conn);
+        w.commitSqlite();
+    } catch (...) {
+        w.rollbackSqlite();
+        s.undo->setCapturing(true);
+        throw;
+    }
+    s.undo->setCapturing(true);
 }
 
 void cancelled()

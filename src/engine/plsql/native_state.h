@@ -6,6 +6,8 @@
 #include "engine/engine.h"
 #include "engine/plsql/native.h"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -120,6 +122,9 @@ NativePackage makeDbmsRepair();
 NativePackage makeDbmsLob();
 NativePackage makeUtlRaw();
 NativePackage makeDbmsPreprocessor();
+NativePackage makeDbmsStats();
+NativePackage makeDbmsCrypto();
+NativePackage makeUtlI18n();
 
 namespace native {
 
@@ -148,6 +153,10 @@ OraType declaredType(NativeCall& c, size_t i);
 
 // Oracle's text for a code ("ORA-20000: ..."): package errors thrown as engine::Error.
 [[noreturn]] void fail(int code, const std::string& text);
+// A change of the catalog that commits on its own, as DDL does: what the session had pending is committed first
+// (ORA-04092 inside a trigger), then `change` writes and is committed at once, or rolled back when it throws.
+void committedChange(SessionState& s, const std::function<void(sqlite3*)>& change);
+
 // ORA-01013, the call cancelled by Session::interrupt.
 [[noreturn]] void cancelled();
 

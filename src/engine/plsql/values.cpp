@@ -310,7 +310,7 @@ std::string textOf(const Value& v, const SessionState& s)
         fn::DateTime d;
         if (!fn::parseStoredDate(v.text, d))
             return v.text;
-        return fn::DateFormat::parse(s.fctx.nlsDateFormat).format(d);
+        return fn::DateFormat::parse(s.fctx.nlsDateFormat).format(d, s.fctx.dateLanguage);
     }
     case Value::Kind::Blob:
         return hexText(v.text);
@@ -327,7 +327,7 @@ Value dateOf(const Value& v, const SessionState& s)
         try {
             fn::DateTime now;
             fn::parseStoredDate(s.fctx.statementTime.empty() ? "2000-01-01 00:00:00" : s.fctx.statementTime, now);
-            fn::DateTime d = fn::DateFormat::parse(s.fctx.nlsDateFormat).parseDate(v.text, now);
+            fn::DateTime d = fn::DateFormat::parse(s.fctx.nlsDateFormat).parseDate(v.text, now, s.fctx.dateLanguage);
             return Value::fromDate(fn::toStoredDate(d));
         } catch (const fn::OraError& e) {
             throw plError(e.code(), e.message().substr(e.message().find(": ") + 2));

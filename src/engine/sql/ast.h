@@ -783,6 +783,8 @@ struct Statement : KindedNode<Statement> {
     StatementKind kind;
     int offset = -1; // first token
     int endOffset = -1; // end of the last token (trailing blanks and comments excluded)
+    // CREATE ... EDITIONABLE (true) or NONEDITIONABLE (false) of a view, synonym or stored unit; unset when not said.
+    std::optional<bool> editionable;
 };
 
 using StatementPtr = std::unique_ptr<Statement>;

@@ -40,12 +40,19 @@ StatementPtr Parser::parseCreate()
         expectWord("REPLACE", 922);
         orReplace = true;
     }
-    // EDITIONABLE is what every such object is where editions are not used, as here; NONEDITIONABLE and
-    // EDITIONING views would need edition support.
+    // EDITIONABLE or NONEDITIONABLE is kept with the object (ALL_OBJECTS.EDITIONABLE); EDITIONING views would
+    // need edition support.
+    std::optional<bool> editionable;
     auto editions = [&] {
-        if (atWord("NONEDITIONABLE") || atWord("EDITIONING"))
+        if (atWord("EDITIONING"))
             fail(3001, cur().offset, cur().text + " objects");
-        return acceptWord("EDITIONABLE");
+        if (acceptWord("EDITIONABLE"))
+            editionable = true;
+        else if (acceptWord("NONEDITIONABLE"))
+            editionable = false;
+        else
+            return false;
+        return true;
     };
     if (editions() && !atWord("PROCEDURE") && !atWord("FUNCTION") && !atWord("TRIGGER") && !atWord("PACKAGE")
         && !atWord("TYPE") && !atWord("FORCE") && !atWord("NOFORCE") && !atWord("VIEW") && !atWord("SYNONYM"))
@@ -55,6 +62,7 @@ StatementPtr Parser::parseCreate()
         s->offset = begin;
         auto* p = s->as<PlSqlStmt>();
         p->text = textBetween(begin, p->endOffset);
+        s->editionable = editionable;
         return s;
     };
     if (atWord("PROCEDURE") || atWord("FUNCTION") || atWord("TRIGGER")) {
@@ -78,6 +86,7 @@ StatementPtr Parser::parseCreate()
         editions();
         expectWord("VIEW", 922);
         StatementPtr s = parseCreateView(orReplace, force);
+        s->editionable = editionable;
         return s;
     }
     if (atWordSeq({ "DATABASE", "LINK" }) || atWordSeq({ "PUBLIC", "DATABASE", "LINK" })) {
@@ -91,7 +100,9 @@ StatementPtr Parser::parseCreate()
     if (atWord("PUBLIC") || atWord("SYNONYM")) {
         const bool isPublic = acceptWord("PUBLIC");
         expectWord("SYNONYM", 922);
-        return parseCreateSynonym(orReplace, isPublic);
+        StatementPtr s = parseCreateSynonym(orReplace, isPublic);
+        s->editionable = editionable;
+        return s;
     }
     if (acceptWord("DIRECTORY")) {
         auto s = make<CreateDirectoryStmt>(begin);
