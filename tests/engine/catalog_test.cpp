@@ -1,6 +1,7 @@
 // The catalog in the shape of Oracle's base tables, read straight from the database file: what each DDL leaves
 // in OBJ$, COL$, CON$/CDEF$/CCOL$, IND$, SEQ$, VIEW$, SYN$ and COM$, and that a failed DDL leaves nothing.
 #include "engine_fixture.h"
+#include "support/sqliterows.h"
 
 #include <sqlite3.h>
 
@@ -22,22 +23,7 @@ protected:
     void TearDown() override { sqlite3_close(file); }
 
     // Rows of a query on the file, values separated by one blank.
-    std::vector<std::string> raw(const std::string& sql)
-    {
-        std::vector<std::string> out;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(file, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(file);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            std::string line;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                line += (i ? " " : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
-            }
-            out.push_back(line);
-        }
-        sqlite3_finalize(st);
-        return out;
-    }
+    std::vector<std::string> raw(const std::string& sql) { return testsupport::sqliteRows(file, sql); }
 };
 
 } // namespace

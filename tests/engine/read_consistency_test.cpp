@@ -5,6 +5,7 @@
 #include "engine/session/image_table.h"
 #include "engine/session/read_consistency.h"
 #include "engine/undo/version_store.h"
+#include "support/sqliterows.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -252,18 +253,7 @@ struct ImageTableFixture : ::testing::Test {
         const std::string sql = select
             + " FROM (SELECT * FROM main.\"T1\" WHERE rowid <> 2 UNION ALL SELECT * FROM \"ORA$RCI1_T1\"(1)) AS \"T1\""
             + rest;
-        std::vector<std::string> out;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            std::string line;
-            for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                line += (i ? " " : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
-            }
-            out.push_back(line);
-        }
-        sqlite3_finalize(st);
+        std::vector<std::string> out = testsupport::sqliteRows(db, sql);
         if (sorted)
             std::sort(out.begin(), out.end());
         return out;
