@@ -28,7 +28,8 @@ struct EditionableTarget {
 // Before the CREATE runs: the object it makes (nothing for other statements), ORA-38824 when OR REPLACE would
 // change an existing object's property.
 std::optional<EditionableTarget> editionableBefore(SessionState& s, const sql::Statement& stmt);
-// After it ran: the property said, else the replaced object's, else (a body) its specification's.
+// After it ran: the property said, else the replaced object's, else (a package or type body) that of its package
+// or type.
 void editionableAfter(SessionState& s, const sql::Statement& stmt, const EditionableTarget& target);
 
 } // namespace engine::exec
