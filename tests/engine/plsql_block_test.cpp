@@ -129,6 +129,47 @@ TEST_F(PlsqlBlock, ComputesWhatOracleComputes)
     }
 }
 
+// Oracle: UPPER in PL/SQL gives what SQL's UPPER gives, for any text and for NULL; SYSDATE is a DATE to the second,
+// the same clock SQL reads.
+TEST_F(PlsqlBlock, UpperAndSysdateAsSqlGivesThem)
+{
+    // UPPER(v) of the block, checked against SELECT UPPER(v) FROM DUAL.
+    const auto upper = [](const std::string& decl) {
+        return "DECLARE " + decl + " w VARCHAR2(100); BEGIN SELECT UPPER(v) INTO w FROM DUAL;\n"
+               "  IF UPPER(v) = w OR (UPPER(v) IS NULL AND w IS NULL) THEN :r := NVL(UPPER(v), 'NULL') || '|';"
+               " ELSE :r := 'differs: ' || UPPER(v) || ' / ' || w; END IF; END;";
+    };
+    const ResultCase cases[] = {
+        { "ascii", "v VARCHAR2(30) := 'Mixed case 1 ok!';", "MIXED CASE 1 OK!|" },
+        { "already upper", "v VARCHAR2(30) := 'ABC';", "ABC|" },
+        { "not ascii", "v VARCHAR2(30) := 'čšž abc';", "ČŠŽ ABC|" },
+        { "null", "v VARCHAR2(30);", "NULL|" },
+        { "empty text", "v VARCHAR2(30) := '';", "NULL|" },
+        { "char keeps its blanks", "v CHAR(5) := 'ab';", "AB   |" },
+        { "number", "v NUMBER := 12.5;", "12.5|" },
+    };
+    for (const ResultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(result(upper(c.block)), c.expected);
+        } catch (const engine::Error& e) {
+            ADD_FAILURE() << e.message();
+        }
+    }
+    EXPECT_EQ(result("DECLARE d DATE := SYSDATE; e DATE; BEGIN SELECT SYSDATE INTO e FROM DUAL;\n"
+                     "  IF e >= d AND e - d < 2 / 86400 AND d = TRUNC(d, 'MI') + TO_NUMBER(TO_CHAR(d, 'SS')) / 86400"
+                     " THEN :r := 'ok'; END IF; END;"),
+        "ok");
+    EXPECT_EQ(result("BEGIN :r := ROUND((SYSDATE + 1 - SYSDATE) * 24); END;"), "24");
+    // In a BEFORE row trigger, as a row's column.
+    s->execute("CREATE TRIGGER t_bi BEFORE INSERT ON t FOR EACH ROW\n"
+               "BEGIN\n  :NEW.name := UPPER(:NEW.name);\n  :NEW.d := SYSDATE;\nEND;");
+    s->execute("INSERT INTO t (id, name) SELECT id + 10, name FROM t");
+    EXPECT_EQ(result("DECLARE n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM t WHERE id > 10 AND name = UPPER(name)"
+                     " AND ABS(d - SYSDATE) < 1 / 1440; :r := n; END;"),
+        "3");
+}
+
 // Oracle: SELECT INTO takes one row (NO_DATA_FOUND, TOO_MANY_ROWS otherwise); a column wins over a variable of the
 // same name; variables become binds of the statement; %ROWTYPE and %TYPE follow the table.
 TEST_F(PlsqlBlock, EmbeddedSqlUsesVariablesAndColumns)

@@ -628,6 +628,10 @@ CExprPtr Compiler::sqlExpr(const Expr& e)
             "arguments in call to '"
                 + (e.parts.empty() ? std::string("?") : e.parts[0].name) + "'");
     }
+    const bind::BoundStatement& b = *es->entry->bound;
+    if (e.kind == ExprKind::Name && e.parts.size() == 1 && e.parts[0].name == "SYSDATE" && !e.parts[0].hasArgs
+        && b.params.empty() && b.columns.size() == 1 && b.columns[0].type == OraType::Date)
+        es->native = EmbeddedSql::Native::Sysdate;
     return sqlValue(std::move(es), e.pos);
 }
 
@@ -663,6 +667,11 @@ CExprPtr Compiler::sqlWith(const std::string& exprText, std::vector<CExprPtr> ar
             "PLS-00306: wrong number or types of arguments in call to '"
                 + (e.parts.empty() ? std::string("?") : e.parts[0].name) + "'");
     }
+    const bind::BoundStatement& b = *es->entry->bound;
+    if (exprText == "UPPER(PLSQL$A1)" && es->externals.size() == 1
+        && es->externals[0].second->type.kind == PlKind::Varchar2 && b.params.size() == 1 && b.columns.size() == 1
+        && b.columns[0].type == OraType::Varchar2)
+        es->native = EmbeddedSql::Native::Upper;
     return sqlValue(std::move(es), e.pos);
 }
 

@@ -2,7 +2,9 @@
 #include "engine/plsql/embedded_sql.h"
 
 #include "engine/exec/executor.h"
+#include "engine/fn/datetime.h"
 #include "engine/fn/oraerror.h"
+#include "engine/fn/timestamp_session.h"
 #include "engine/link/links.h"
 #include "engine/plsql/datetime_values.h"
 #include "engine/plsql/values.h"
@@ -47,6 +49,42 @@ struct CSessionUser : CExpr {
 std::string invokerKey(const SessionState& s)
 {
     return std::to_string(s.userId) + "." + s.schema;
+}
+
+
+// SQL's SYSDATE: the clock started for the statement, to the second. False when the clock's text is not a date
+// (the statement then works it out).
+bool sysdate(SessionState& s, Value& out)
+{
+    fn::startStatementClock(s.fctx);
+    fn::DateTime d;
+    if (!fn::parseStoredDate(s.fctx.statementTime, d))
+        return false;
+    char text[19];
+    fn::formatStoredDate(d, text);
+    out.kind = Value::Kind::Date;
+    out.text.assign(text, sizeof text);
+    s.info.io.consistentGets.fetch_add(1, std::memory_order_relaxed); // as the query on DUAL counts
+    return true;
+}
+
+// SQL's UPPER of a VARCHAR2 bind, when its value is non-empty ASCII text SQL takes (at most 4000 bytes): the
+// letters a to z made capitals. False for any other value, which the statement converts.
+bool upperAscii(SessionState& s, const Bind& b, Value& out)
+{
+    const Value& v = b.value;
+    if (b.type != OraType::Varchar2 || v.kind != Value::Kind::Text || v.text.empty() || v.text.size() > 4000)
+        return false;
+    for (char ch : v.text)
+        if (static_cast<unsigned char>(ch) & 0x80)
+            return false;
+    out.kind = Value::Kind::Text;
+    out.text = v.text;
+    for (char& ch : out.text)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char>(ch - 32);
+    s.info.io.consistentGets.fetch_add(1, std::memory_order_relaxed); // as the query on DUAL counts
+    return true;
 }
 
 } // namespace
@@ -193,9 +231,13 @@ void EmbeddedSql::value(Ctx& c, Value& out)
             r.cursor->close();
         return;
     }
+    if (native == Native::Sysdate && sysdate(c.s, out))
+        return;
     current(c);
     std::vector<Bind> binds;
     bindValues(c, binds);
+    if (native == Native::Upper && binds.size() == 1 && upperAscii(c.s, binds[0], out))
+        return;
     try {
         exec::runTranslatedValue(c.s, entry, binds, out);
     } catch (const Error& e) {

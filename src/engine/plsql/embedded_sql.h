@@ -34,6 +34,11 @@ struct EmbeddedSql {
     // names in it replaced by binds (the text as sent is `text`).
     bool remote = false;
 
+    // A value the interpreter works out itself, as the SQL function would: SYSDATE, and UPPER of a VARCHAR2 whose
+    // value is short ASCII text (any other value runs the statement).
+    enum class Native { None, Sysdate, Upper };
+    Native native = Native::None;
+
     // Makes the statement a remote one when it is an INSERT ... VALUES through a link; false otherwise (the
     // statement is then translated as usual, which refuses other changes through a link).
     bool prepareRemote(const bind::ExternalNames& names);
