@@ -51,7 +51,6 @@ std::string invokerKey(const SessionState& s)
     return std::to_string(s.userId) + "." + s.schema;
 }
 
-
 // SQL's SYSDATE: the clock started for the statement, to the second. False when the clock's text is not a date
 // (the statement then works it out).
 bool sysdate(SessionState& s, Value& out)
