@@ -31,6 +31,23 @@ bool saveParamColumns(
     return q.rowsProcessed() > 0;
 }
 
+// The parameter row's columns by name, handed to fill (a NULL or a missing column reads as empty text); false when
+// the table holds no row.
+template <typename Fill>
+bool readParamRow(db::Session& session, Fill fill)
+{
+    db::Query q(&session);
+    q.setSql(QStringLiteral("select param.*,rowid  from  VEXO_UTIL.IMON_PARAM param"));
+    q.execute();
+    if (q.eof())
+        return false;
+    fill([&](const char* name) {
+        const int i = q.fieldIndex(QLatin1String(name));
+        return i < 0 || q.fieldIsNull(i) ? QString() : q.field(i).toString();
+    });
+    return true;
+}
+
 } // namespace
 
 std::vector<DtReportRow> dtReport(const std::vector<DtCount>& counts, bool detail, qint64 threshold)
@@ -159,24 +176,16 @@ ListedJob readListedJob(db::Session& session, const QString& key)
 
 DtParams readDtParams(db::Session& session)
 {
-    db::Query q(&session);
-    q.setSql(QStringLiteral("select param.*,rowid  from  VEXO_UTIL.IMON_PARAM param"));
-    q.execute();
     DtParams p;
-    if (q.eof())
-        return p;
-    auto text = [&](const char* name) {
-        const int i = q.fieldIndex(QLatin1String(name));
-        return i < 0 || q.fieldIsNull(i) ? QString() : q.field(i).toString();
-    };
-    p.found = true;
-    p.rowId = text("ROWID");
-    p.owners = text("DT_OWNERS");
-    p.day = text("DT_DAY");
-    p.timeFrom = text("DT_TIMEFROM");
-    p.timeTo = text("DT_TIMETO");
-    p.records = text("DT_RECORDS");
-    p.viewTables = text("DT_VIEW_TABLES");
+    p.found = readParamRow(session, [&p](auto text) {
+        p.rowId = text("ROWID");
+        p.owners = text("DT_OWNERS");
+        p.day = text("DT_DAY");
+        p.timeFrom = text("DT_TIMEFROM");
+        p.timeTo = text("DT_TIMETO");
+        p.records = text("DT_RECORDS");
+        p.viewTables = text("DT_VIEW_TABLES");
+    });
     return p;
 }
 
@@ -189,21 +198,13 @@ bool saveDtParams(db::Session& session, const DtParams& p)
 
 MonParams readMonParams(db::Session& session)
 {
-    db::Query q(&session);
-    q.setSql(QStringLiteral("select param.*,rowid from  VEXO_UTIL.IMON_PARAM param"));
-    q.execute();
     MonParams p;
-    if (q.eof())
-        return p;
-    auto text = [&](const char* name) {
-        const int i = q.fieldIndex(QLatin1String(name));
-        return i < 0 || q.fieldIsNull(i) ? QString() : q.field(i).toString();
-    };
-    p.found = true;
-    p.rowId = text("ROWID");
-    p.tablespaces = text("TS_TABLESPACES");
-    p.smallLimit = text("TS_MALAMEJA");
-    p.largeLimit = text("TS_VELIKAMEJA");
+    p.found = readParamRow(session, [&p](auto text) {
+        p.rowId = text("ROWID");
+        p.tablespaces = text("TS_TABLESPACES");
+        p.smallLimit = text("TS_MALAMEJA");
+        p.largeLimit = text("TS_VELIKAMEJA");
+    });
     return p;
 }
 
